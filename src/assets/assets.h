@@ -1,0 +1,97 @@
+#pragma once
+// Assets: the ten files the game reads at start-up, the object indices that the modules draw
+// by, and the start-up checks that stop the game cleanly when a file is unfit.
+//
+// Owns no globals: each file's handle belongs to the module that draws it (screen, target,
+// enemy, disp, fx, sound). Those modules load their files with the names below and hand each
+// result to require_asset() with the matching *_fault() check. The asset generator in tools/
+// builds the files from the same numbers, so art and code cannot drift apart.
+
+#include <allegro.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The play field and every full-screen picture.
+constexpr int FIELD_W = 640;
+constexpr int FIELD_H = 480;
+constexpr int GAME_COLOUR_DEPTH = 8;
+
+// File names, in the order in which start-up reads them.
+constexpr const char *LOGO_FILE = "logo.pcx";
+constexpr const char *BACK_FILE = "back.pcx";
+constexpr const char *TARGET_FILE = "target.dat";
+constexpr const char *ENEMY_FILE = "enemy.dat";
+constexpr const char *DISP_FILE = "disp.dat";
+constexpr const char *FX_FILE = "fx.dat";
+constexpr const char *RELOAD_FILE = "reload.wav";
+constexpr const char *FIRE_FILE = "fire.wav";
+constexpr const char *DEAD_FILE = "dead.wav";
+constexpr const char *FALL_FILE = "fall.wav";
+constexpr const char *ASSET_FILES[] = {LOGO_FILE, BACK_FILE,   TARGET_FILE, ENEMY_FILE, DISP_FILE,
+                                       FX_FILE,   RELOAD_FILE, FIRE_FILE,   DEAD_FILE,  FALL_FILE};
+
+// "target.dat": the crosshair pictures, chosen by player.target_status.
+constexpr int32_t TARGET_PLAIN = 0;
+constexpr int32_t TARGET_OVER_ENEMY = 1;
+constexpr int32_t TARGET_EMPTY = 2;
+constexpr int32_t TARGET_EXTRA = 3;
+constexpr int TARGET_OBJECTS = 4;
+// The aiming point inside every crosshair picture: it sits on the mouse position.
+constexpr int32_t TARGET_AIM_X = 15;
+constexpr int32_t TARGET_AIM_Y = 35;
+
+// "enemy.dat": two frames per animation row, in row order (front, falling, side).
+constexpr int ENEMY_OBJECTS = 6;
+constexpr int32_t ENEMY_W = 50;
+constexpr int32_t ENEMY_H = 60;
+
+// "disp.dat": the shot mark and the status display. Objects 2 to 12 only keep the places.
+constexpr int DISP_MARK = 0;
+constexpr int DISP_AMMO = 1;
+constexpr int DISP_EMPTY = 13;
+constexpr int DISP_HEART = 14;
+constexpr int DISP_OBJECTS = 15;
+constexpr int32_t MARK_SIZE = 30;
+// The shot's aiming point, from the mark's unscaled top-left corner.
+constexpr int32_t MARK_AIM = 15;
+
+// "fx.dat": picture 0 is never shown, 1 to 4 animate, 5 stays on the field.
+constexpr int FX_OBJECTS = 6;
+constexpr int32_t FX_LAST_PICTURE = 5;
+// An explosion's top-left corner, from the biting bug's position.
+constexpr int32_t FX_OFFSET_X = 45;
+constexpr int32_t FX_OFFSET_Y = 40;
+
+// Colours of the palette of "back.pcx" that the status display fills its bars with.
+constexpr int KILL_BAR_COLOUR = 40;
+constexpr int KILL_BAR_SHADE = 45;
+constexpr int LEVEL_BAR_COLOUR = 20;
+constexpr int LEVEL_BAR_SHADE = 24;
+
+// Object `index` of a loaded data file, which the start-up checks have found to be a bitmap.
+inline BITMAP *object_bitmap(const DATAFILE *file, int index) {
+    return static_cast<BITMAP *>(file[index].dat);
+}
+
+// Start-up checks. Each returns "" when the asset is what the game needs, otherwise the fault
+// in a few words ("file is missing", "holds 3 objects, needs 15"). `drawn` lists the objects
+// the game draws, each of which must be a 256-colour bitmap.
+std::string file_fault(const char *name);
+std::string picture_fault(const BITMAP *picture);
+std::string datafile_fault(const DATAFILE *file, int objects, const int *drawn, int drawn_count);
+std::string sample_fault(const SAMPLE *sample);
+
+template <std::size_t N>
+std::string datafile_fault(const DATAFILE *file, int objects, const int (&drawn)[N]) {
+    return datafile_fault(file, objects, drawn, static_cast<int>(N));
+}
+
+// Called by start-up before the graphics mode: every file present and readable.
+void require_asset_files();
+// Called by each load_… right after its load; does nothing when `fault` is empty.
+void require_asset(const char *name, const std::string &fault);
+// Back to text mode, one line "kill-plovek-bug: <what>: <fault>" on standard error, exit
+// status 1. The game never runs on half its assets or a screen it could not set.
+[[noreturn]] void fail_start(const char *what, const std::string &fault);

@@ -1,0 +1,27 @@
+#pragma once
+// Depth: how a sprite is sized by its depth z. Own size at depths -1, 0 and 1, smaller
+// farther away (z > 0), larger nearer (z < 0), kept about centred on its unscaled place.
+// Used by the bugs' drawing and the shots' marks, each with its own factors. No globals.
+
+#include <allegro.h>
+
+#include <cstdint>
+
+// With dw = w - w / |z|: the size changes by dw / size_div, the corner moves by dw / shift_div.
+struct depth_scaling {
+    int32_t shift_div;
+    int32_t size_div;
+};
+
+// Where and how large a w by h sprite whose unscaled corner is (x, y) is drawn at depth z.
+struct sprite_place {
+    int32_t pos_x, pos_y;
+    int32_t end_x, end_y;
+};
+
+sprite_place place_at_depth(int32_t w, int32_t h, int32_t x, int32_t y, int32_t z,
+                            depth_scaling scaling);
+
+// Draws the sprite masked into dest: unscaled at depth 0, stretched at any other depth.
+void draw_at_depth(BITMAP *dest, BITMAP *sprite, int32_t x, int32_t y, int32_t z,
+                   depth_scaling scaling);

@@ -1,0 +1,45 @@
+// Disp: the status display.
+#include "draw/disp.h"
+
+#include "assets/assets.h"
+#include "play/player.h"
+#include "shell/screen.h"
+
+DATAFILE *disp_img;
+
+constexpr int DISP_DRAWN[] = {DISP_MARK, DISP_AMMO, DISP_EMPTY, DISP_HEART};
+
+void load_disp() {
+    disp_img = load_datafile(DISP_FILE);
+    require_asset(DISP_FILE, datafile_fault(disp_img, DISP_OBJECTS, DISP_DRAWN));
+}
+
+void unload_disp() {
+    unload_datafile(disp_img);
+    disp_img = nullptr;
+}
+
+static void draw_row(int object, int32_t count, int32_t left, int32_t step, int32_t top) {
+    BITMAP *icon = object_bitmap(disp_img, object);
+    for (int32_t i = 0; i < count; i++) {
+        draw_sprite(page[0], icon, left + step * i, top);
+    }
+}
+
+// A bar is never empty: at 0 it is still a one-pixel column. Its bottom rows get the shade.
+static void draw_bar(int32_t top, int32_t units, int colour, int shade) {
+    int32_t right = BAR_UNIT * units;
+    int32_t bottom = top + BAR_HEIGHT - 1;
+    rectfill(page[0], 0, top, right, bottom, colour);
+    rectfill(page[0], 0, bottom - BAR_SHADE_ROWS + 1, right, bottom, shade);
+}
+
+void draw_disp() {
+    draw_row(DISP_AMMO, player.remain, 0, AMMO_STEP, AMMO_ROW_Y);
+    if (player.remain == 0) {
+        draw_sprite(page[0], object_bitmap(disp_img, DISP_EMPTY), EMPTY_PICTURE_X, EMPTY_PICTURE_Y);
+    }
+    draw_row(DISP_HEART, player.hp, HEART_ROW_X, HEART_STEP, HEART_ROW_Y);
+    draw_bar(KILL_BAR_TOP, player.score, KILL_BAR_COLOUR, KILL_BAR_SHADE);
+    draw_bar(LEVEL_BAR_TOP, player.level, LEVEL_BAR_COLOUR, LEVEL_BAR_SHADE);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Disp: the status display over the play field. One cartridge per shot left, a reload
+// picture while the magazine is empty, one heart per hit point, the kill bar towards the
+// next level and the level bar. Drawn from the player record alone; keeps no state.
+//
+// Globals owned here:
+//   disp_img   "disp.dat": the shot mark (drawn by the shots) and the display's pictures.
+
+#include <allegro.h>
+
+#include <cstdint>
+
+// Where the pieces go, in pixels of the frame.
+constexpr int32_t AMMO_ROW_Y = 430;
+constexpr int32_t AMMO_STEP = 21;
+constexpr int32_t HEART_ROW_X = 350;
+constexpr int32_t HEART_ROW_Y = 430;
+constexpr int32_t HEART_STEP = 10;
+constexpr int32_t EMPTY_PICTURE_X = 280;
+constexpr int32_t EMPTY_PICTURE_Y = 200;
+constexpr int32_t BAR_UNIT = 10; // pixels per kill and per level
+constexpr int32_t KILL_BAR_TOP = 0;
+constexpr int32_t LEVEL_BAR_TOP = 22;
+constexpr int32_t BAR_HEIGHT = 21; // rows, both edges included
+constexpr int32_t BAR_SHADE_ROWS = 4;
+
+extern DATAFILE *disp_img;
+
+// Start-up, once, after load_enemy and before load_fx.
+void load_disp();
+// Shutdown, once, third of the releases.
+void unload_disp();
+// The whole display into page[0]. Called by the composition last, after draw_fx, so it covers
+// everything else.
+void draw_disp();

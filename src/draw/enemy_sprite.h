@@ -1,0 +1,12 @@
+#pragma once
+// Enemy sprites: every live bug drawn into the frame, its size showing its depth. Reads the
+// bug table (play/enemy.h); changes nothing but page[0]. No globals of its own.
+
+#include "draw/depth.h"
+
+// Bugs shrink to two thirds far away and grow by a third near.
+constexpr depth_scaling BUG_SCALING = {6, 3};
+
+// All live bugs in table order, oldest first, so a later bug lies over an earlier one.
+// Called by the composition first, right after the background.
+void draw_enemy();

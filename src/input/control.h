@@ -1,0 +1,28 @@
+#pragma once
+// Control: the mouse and four keys turned into play. Escape quits, the keys 1 to 3 force a
+// crosshair picture while held, releasing the left button fires, releasing the right button
+// reloads. Button releases are seen between two frames, so a press and release inside one
+// frame is not seen, and holding a button does nothing until it is let go.
+//
+// Globals owned here:
+//   mouse_p   the button word as the previous frame saw it; survives rounds, so a button held
+//             across the start of a round acts on its release in the new one.
+
+#include <cstdint>
+
+constexpr int LEFT_BUTTON = 1;
+constexpr int RIGHT_BUTTON = 2;
+// The pointer may reach one pixel past the last column and row.
+constexpr int MOUSE_MAX_X = 640;
+constexpr int MOUSE_MAX_Y = 480;
+
+extern int32_t mouse_p;
+
+// Start-up, once, after the timer and before the sound: mouse, keyboard, the pointer's range.
+void install_control();
+// Polls the mouse and keyboard where the platform needs it. Called before each reading of
+// the input: once per frame before check_control, and on every pass of the logo's wait.
+void poll_input();
+// The frame's input, on one reading of the button word. Called once per frame, after the
+// frame update and before the composition.
+void check_control();

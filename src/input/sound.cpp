@@ -1,0 +1,33 @@
+// Sound: loading and starting the effects.
+#include "input/sound.h"
+
+#include "assets/assets.h"
+
+SAMPLE *reload_sample;
+SAMPLE *fire_sample;
+SAMPLE *dead_sample;
+SAMPLE *fall_sample;
+
+// Every sound of the game plays the same way: full volume, a touch left of centre, its own
+// pitch, once.
+constexpr int SOUND_VOLUME = 255;
+constexpr int SOUND_PAN = 125;
+constexpr int SOUND_PITCH = 1000;
+constexpr int SOUND_ONCE = 0;
+
+static SAMPLE *load_effect(const char *name) {
+    SAMPLE *sample = load_wav(name);
+    require_asset(name, sample_fault(sample));
+    return sample;
+}
+
+void load_sound() {
+    reload_sample = load_effect(RELOAD_FILE);
+    fire_sample = load_effect(FIRE_FILE);
+    dead_sample = load_effect(DEAD_FILE);
+    fall_sample = load_effect(FALL_FILE);
+}
+
+void play_sound(SAMPLE *sample) {
+    play_sample(sample, SOUND_VOLUME, SOUND_PAN, SOUND_PITCH, SOUND_ONCE);
+}

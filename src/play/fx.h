@@ -1,0 +1,41 @@
+#pragma once
+// Fx: the explosions a bite leaves. Each steps through the pictures of "fx.dat" one per frame
+// and then stays on its last picture until the round ends.
+//
+// Globals owned here:
+//   fx, cnt_fx   live effects are fx[0 .. cnt_fx - 1], oldest first; none leaves in a round.
+//   fx_img       "fx.dat": object k is animation picture k.
+
+#include <allegro.h>
+
+#include <cstdint>
+
+constexpr int FX_RECORDS = 200;
+constexpr int32_t MAX_FX = 100; // effects in use at once
+constexpr int32_t FX_KIND_EXPLOSION = 1;
+
+struct tag_fx {
+    int32_t x, y;    // top-left of the sprite
+    int32_t num;     // picture shown
+    int32_t end_num; // last picture
+    int32_t type;    // always 0
+};
+
+extern tag_fx fx[FX_RECORDS];
+extern int32_t cnt_fx;
+extern DATAFILE *fx_img;
+
+// Start-up, once, after load_disp and before the sounds.
+void load_fx();
+// Shutdown, once, last of the releases.
+void unload_fx();
+// Start of every round: every effect leaves the field.
+void init_fx();
+// A new effect of kind `num` with its top-left corner at (x, y); only kind 1 exists, and a
+// full table takes nothing. Called by the bugs' update when a bug bites.
+void add_fx(int32_t num, int32_t x, int32_t y);
+// Every effect one picture on, up to its last. Called by the frame update after
+// process_weapon, so a new effect already shows picture 1 in the frame of the bite.
+void process_fx();
+// Every effect, unscaled, newest on top. Called by the composition after draw_target.
+void draw_fx();

@@ -1,0 +1,59 @@
+#pragma once
+// Player: the one player record, the flags that drive rounds and frames, and the frame update
+// that runs first in every frame.
+//
+// Globals owned here:
+//   player      the record; reset by init_player(), best_score set by the round loop. The game's
+//               rules let other modules write fields: bites take hp and kills add score
+//               (enemy), the controls spend and refill remain and set attack and target_status,
+//               the crosshair moves x and y and settles target_status.
+//   Exit_flag   what follows the current frame (ROUND_GOES_ON, QUIT_GAME, ROUND_LOST). Written
+//               here, by the controls (Escape) and by the round loop at the start of a round.
+//   timer_flag  1 once a timer tick came during this frame. Written by the timer callback on
+//               the library's timer thread and cleared by the frame loop; atomic, so every read
+//               fetches it afresh.
+
+#include <atomic>
+#include <cstdint>
+
+struct tag_player {
+    int32_t x;             // left edge of the crosshair picture: mouse x - 15
+    int32_t y;             // top edge of the crosshair picture: mouse y - 35
+    int32_t gun;           // never used, stays 0
+    int32_t leftfire;      // never used, stays 0
+    int32_t hp;            // hit points, never below 0 after a frame update
+    int32_t score;         // bugs shot down since the level last rose
+    int32_t target_status; // crosshair picture of this frame
+    int32_t attack;        // 1 in a frame in which a shot was fired
+    int32_t remain;        // shots left in the magazine
+    int32_t level;         // from 0 upward, no limit
+    int32_t best_score;    // best round result of the run: 10 * level + score
+};
+
+constexpr int32_t START_X = 320;
+constexpr int32_t START_Y = 230;
+constexpr int32_t START_HP = 20;
+constexpr int32_t MAGAZINE_SIZE = 10;
+// The level rises once score exceeds level + LEVEL_UP_MARGIN.
+constexpr int32_t LEVEL_UP_MARGIN = 10;
+// A new bug gets its chance when rand() % SPAWN_ROLL exceeds SPAWN_ROLL_ABOVE: 4 in 10.
+constexpr int SPAWN_ROLL = 10;
+constexpr int SPAWN_ROLL_ABOVE = 5;
+
+// Values of Exit_flag.
+constexpr int32_t ROUND_GOES_ON = 0;
+constexpr int32_t QUIT_GAME = 1;
+constexpr int32_t ROUND_LOST = 2;
+
+extern tag_player player;
+extern int32_t Exit_flag;
+extern std::atomic<int32_t> timer_flag;
+
+// Resets the record for a new round; best_score survives. Called by the round loop first of
+// the four resets.
+void init_player();
+
+// The frame update: bugs, shots and explosions advance, a new bug may enter, then the round's
+// rules (hit points clamped, the round lost at 0, the level rise). Called once per frame,
+// first in the frame, before the controls and the composition.
+void processing_move();

@@ -1,0 +1,111 @@
+// Kill Plovek Bug: start-up, the logo, the rounds, and shutdown.
+//
+// main() owns the life of the program. The routines here serve only it: set_video() brings up
+// the library, the screen mode and the two pages; logo() shows the title until Enter or the
+// space bar; sync_timer() is the 40 ms timer callback, and sync_timer_end() marks where its
+// code ends, so that start-up can keep that code resident.
+#include "assets/assets.h"
+#include "draw/disp.h"
+#include "draw/target.h"
+#include "input/control.h"
+#include "input/sound.h"
+#include "play/enemy.h"
+#include "play/fx.h"
+#include "play/player.h"
+#include "shell/memory_lock.h"
+#include "shell/round.h"
+#include "shell/screen.h"
+
+#include <allegro.h>
+
+#include <cstdint>
+#include <cstdio>
+
+// The library's timer counts 1193 ticks a millisecond; one frame is 40 ms, 25 a second.
+constexpr int FRAME_MS = 40;
+constexpr long TIMER_TICKS_PER_MS = 1193;
+constexpr long FRAME_TICKS = FRAME_MS * TIMER_TICKS_PER_MS;
+constexpr int LOGO_FADE_OUT_SPEED = 30;
+constexpr int LOGO_FADE_SPEED = 4;
+
+void sync_timer() {
+    timer_flag = 1;
+}
+
+// Never called: its address ends the callback's code.
+void sync_timer_end() {}
+
+static void lock_timer() {
+    auto start = reinterpret_cast<std::intptr_t>(&sync_timer);
+    auto end = reinterpret_cast<std::intptr_t>(&sync_timer_end);
+    lock_memory(reinterpret_cast<const void *>(start), end - start);
+    lock_memory(&timer_flag, sizeof timer_flag);
+}
+
+static void set_video() {
+    allegro_init();
+    if (set_gfx_mode(GFX_AUTODETECT, FIELD_W, FIELD_H, 0, 0) != 0) {
+        fail_start("640x480 graphics mode", allegro_error);
+    }
+    page[0] = create_bitmap(FIELD_W, FIELD_H);
+    page[1] = create_bitmap(FIELD_W, FIELD_H);
+}
+
+static void wait_for_enter_or_space() {
+    while (!key[KEY_ENTER] && !key[KEY_SPACE]) {
+        rest(1);
+        poll_input();
+    }
+}
+
+// The logo's bitmap stays on as the off-screen frame, cleared.
+static void logo() {
+    BITMAP *picture = load_pcx(LOGO_FILE, pal);
+    require_asset(LOGO_FILE, picture_fault(picture));
+    destroy_bitmap(page[0]);
+    page[0] = picture;
+    set_palette(pal);
+    fade_out(LOGO_FADE_OUT_SPEED);
+    blit(page[0], screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
+    fade_in(pal, LOGO_FADE_SPEED);
+    wait_for_enter_or_space();
+    fade_out(LOGO_FADE_SPEED);
+    clear_bitmap(page[0]);
+    blit(page[0], screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
+}
+
+static void start_up() {
+    player.best_score = 0;
+    // Checked before the screen changes, so a missing file is reported on a plain console.
+    require_asset_files();
+    lock_timer();
+    set_video();
+    install_timer();
+    install_int_ex(sync_timer, FRAME_TICKS);
+    install_control();
+    install_sound(DIGI_AUTODETECT, MIDI_NONE, "");
+    logo();
+    load_back();
+    load_target();
+    load_enemy();
+    load_disp();
+    load_fx();
+    load_sound();
+}
+
+static void shut_down() {
+    unload_target();
+    unload_enemy();
+    unload_disp();
+    unload_fx();
+    allegro_exit();
+    print_closing_texts(stdout);
+}
+
+int main() {
+    start_up();
+    play_rounds();
+    shut_down();
+    return 0;
+}
+END_OF_MAIN()

@@ -1,0 +1,4 @@
+// Memory lock: nothing to pin on this platform.
+#include "shell/memory_lock.h"
+
+void lock_memory(const void *, std::ptrdiff_t) {}

@@ -1,0 +1,63 @@
+// Round: rounds, frames and their pacing.
+#include "shell/round.h"
+
+#include "input/control.h"
+#include "play/enemy.h"
+#include "play/fx.h"
+#include "play/player.h"
+#include "play/weapon.h"
+#include "shell/screen.h"
+
+#include <allegro.h>
+
+void begin_round() {
+    init_player();
+    init_weapon();
+    init_enemy();
+    init_fx();
+    Exit_flag = ROUND_GOES_ON;
+}
+
+void end_round() {
+    int32_t result = LEVEL_WORTH * player.level + player.score;
+    if (player.best_score < result) {
+        player.best_score = result;
+    }
+}
+
+// rest(1) keeps a waiting game off the processor; a tick is still seen within about a
+// millisecond, so frames stay on the 40 ms grid.
+void wait_for_tick() {
+    while (timer_flag == 0) {
+        rest(1);
+    }
+}
+
+void play_frame() {
+    // Cleared before the work: a frame that overruns its tick starts the next one at once.
+    timer_flag = 0;
+    processing_move();
+    poll_input();
+    check_control();
+    reflash_screen();
+    wait_for_tick();
+}
+
+void play_rounds() {
+    do {
+        begin_round();
+        do {
+            play_frame();
+        } while (Exit_flag == ROUND_GOES_ON);
+        end_round();
+    } while (Exit_flag == ROUND_LOST);
+}
+
+void print_closing_texts(std::FILE *out) {
+    std::fprintf(out, "Your Best Score : %d \n", player.best_score);
+    std::fputs("Kill Plovek Bug. ver 0.0002 beta :) \n", out);
+    std::fputs("Code, pictures and sounds: the Kill Plovek Bug team\n", out);
+    std::fputs(" Every sprite and sound made by our own generator\n", out);
+    std::fputs(" Built on the Allegro game programming library\n", out);
+    std::fputs(" Thanks to Play!! \n", out);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Round: the loop of rounds and frames. A round is frames until Exit_flag is set; a lost
+// round is followed at once by the next, Escape ends the run. The best round result of the
+// run is kept in player.best_score. No globals of its own.
+
+#include <cstdint>
+#include <cstdio>
+
+// Points of a round: a level is worth ten kills.
+constexpr int32_t LEVEL_WORTH = 10;
+
+// Start of a round: player, shots, bugs and explosions reset, Exit_flag cleared.
+void begin_round();
+// The round's result, 10 * level + score, raises best_score when it is greater.
+void end_round();
+// One frame: the update, the controls, the composition and display, then the wait for the
+// next tick of the 40 ms timer.
+void play_frame();
+// Rounds until Escape. Called once by main() after the loads.
+void play_rounds();
+// Spins, giving up the processor, until the timer has ticked since the frame began.
+void wait_for_tick();
+// The best result, the title line and the credits. Called by main() once, after the library
+// has given the console back.
+void print_closing_texts(std::FILE *out);

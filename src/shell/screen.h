@@ -1,0 +1,32 @@
+#pragma once
+// Screen: the off-screen frame, the background, and composing and showing a frame. Every
+// frame starts again from the background, the modules draw over it in stacking order, and
+// the finished frame is copied whole to the screen after the vertical retrace.
+//
+// Globals owned here:
+//   page[0]   the frame being composed (after the logo, the logo's cleared bitmap); every
+//             drawing module draws into it.
+//   page[1]   the background picture, "back.pcx"; only read.
+//   pal       the palette: the logo's during the logo, then the background's for good. Every
+//             sprite and bar colour is an index into it.
+
+#include <allegro.h>
+
+constexpr int PAGE_COUNT = 2;
+
+extern BITMAP *page[PAGE_COUNT];
+extern PALETTE pal;
+
+// Start-up, once, first of the loads, right after the logo: the background and its palette,
+// set at once without a fade.
+void load_back();
+// One frame composed and shown. Called once per frame, after the frame update and the
+// controls.
+void reflash_screen();
+// The composition alone, into page[0]: background, bugs, shots (with their hit test),
+// crosshair (which moves the aim), explosions, status display.
+void compose_frame();
+// The background over the whole frame.
+void scroll_out();
+// Wait for the retrace, then the frame to the screen.
+void screen_out();
