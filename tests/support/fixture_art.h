@@ -1,0 +1,92 @@
+#pragma once
+// Test support: art with known pixels. A data file in memory of solid-colour bitmaps swapped
+// into one of the game's handles, the box a colour covers on the composed frame, and bugs
+// put by hand into the table.
+
+#include "play/enemy.h"
+
+#include <allegro.h>
+
+#include <cstdint>
+#include <vector>
+
+struct solid_object {
+    int w, h;
+    int colour;
+};
+
+// A DATAFILE array of solid bitmaps ended by DAT_END, the same shape load_datafile gives.
+class solid_datafile {
+  public:
+    explicit solid_datafile(const std::vector<solid_object> &objects);
+    ~solid_datafile();
+    solid_datafile(const solid_datafile &) = delete;
+    solid_datafile &operator=(const solid_datafile &) = delete;
+
+    DATAFILE *get() {
+        return entries_.data();
+    }
+    BITMAP *bitmap(int index) {
+        return static_cast<BITMAP *>(entries_[index].dat);
+    }
+
+  private:
+    std::vector<DATAFILE> entries_;
+};
+
+// Puts `value` into `slot` for the object's life and gives the old value back after.
+template <typename T> class swapped {
+  public:
+    swapped(T &slot, T value) : slot_(slot), saved_(slot) {
+        slot_ = value;
+    }
+    ~swapped() {
+        slot_ = saved_;
+    }
+    swapped(const swapped &) = delete;
+    swapped &operator=(const swapped &) = delete;
+
+  private:
+    T &slot_;
+    T saved_;
+};
+
+// A blank 640x480 background, so that a composed frame holds only what the game drew on it.
+class blank_background {
+  public:
+    blank_background();
+    ~blank_background();
+    blank_background(const blank_background &) = delete;
+    blank_background &operator=(const blank_background &) = delete;
+
+  private:
+    BITMAP *blank_;
+    BITMAP *saved_;
+};
+
+// Bounding box of the pixels of one colour on page[0], corners included.
+struct colour_box {
+    bool found;
+    int left, top, right, bottom;
+    int width() const {
+        return right - left + 1;
+    }
+    int height() const {
+        return bottom - top + 1;
+    }
+};
+colour_box find_colour(int colour);
+// Pixels of page[0] not of colour 0.
+int painted_pixels();
+// Left ends of the runs of `colour` along row y of page[0].
+std::vector<int> run_starts(int y, int colour);
+
+// Neither wandering mode, and its attack time never comes: the bug stays where it is put,
+// only its animation steps on.
+constexpr int32_t NO_WANDER = 3;
+constexpr int32_t NEVER = 1000000;
+
+// A live bug with 1 hit point appended to the table, kept in place by its update.
+tag_enemy &park_bug(int32_t x, int32_t y, int32_t z);
+// A bug in its approach at depth -6: its next update brings it to -7 and it bites.
+tag_enemy &biting_bug(int32_t x, int32_t y);
