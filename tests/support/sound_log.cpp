@@ -5,9 +5,7 @@ namespace {
 std::vector<played_sound> calls;
 }
 
-extern "C" int __real_play_sample(const SAMPLE *spl, int vol, int pan, int freq, int loop);
-
-extern "C" int __wrap_play_sample(const SAMPLE *spl, int vol, int pan, int freq, int loop) {
+int __wrap_play_sample(const SAMPLE *spl, int vol, int pan, int freq, int loop) {
     calls.push_back({spl, vol, pan, freq, loop});
     return __real_play_sample(spl, vol, pan, freq, loop);
 }

@@ -11,6 +11,10 @@ struct played_sound {
     int volume, pan, frequency, loop;
 };
 
+// The linker's names for the library's play_sample and for our stand-in in front of it.
+extern "C" int __real_play_sample(const SAMPLE *spl, int vol, int pan, int freq, int loop);
+extern "C" int __wrap_play_sample(const SAMPLE *spl, int vol, int pan, int freq, int loop);
+
 // Calls since the last clear, oldest first.
 const std::vector<played_sound> &sounds_played();
 void clear_sounds();
