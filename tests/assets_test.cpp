@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -430,7 +431,9 @@ class Generator : public testing::Test {
   protected:
     void TearDown() override {
         for (const std::string &dir : dirs_) {
-            std::system(("rm -rf '" + dir + "'").c_str());
+            if (!dir.empty()) {
+                std::filesystem::remove_all(dir);
+            }
         }
     }
     std::string temp_dir() {

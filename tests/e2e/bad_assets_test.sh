@@ -1,0 +1,43 @@
+#!/bin/bash
+# Unfit asset files stop the game at start-up with one line on standard error and status 1,
+# instead of a crash or a half-drawn game.
+source "$(dirname "$0")/lib.sh" "$@" || exit 1
+
+# fresh_copy: a scratch copy of the data folder to spoil.
+fresh_copy() {
+    rm -rf "$WORK/data"
+    cp -r "$DATA" "$WORK/data"
+}
+
+# The files are all checked before the screen changes: the message is the only output.
+fresh_copy
+rm "$WORK/data/fx.dat"
+start_game "$WORK/data"
+wait_exit 10
+[ "$GAME_STATUS" -eq 1 ] || fail "missing fx.dat: exit status $GAME_STATUS"
+printf 'kill-plovek-bug: fx.dat: file is missing\n' | diff - "$WORK/err" >&2 ||
+    fail "missing fx.dat: not the one expected line on standard error"
+[ ! -s "$WORK/out" ] || fail "missing fx.dat: something on standard output"
+
+# A picture is only known to be wrong once loaded, after the sound is up, whose driver may
+# add lines of its own: the game's line is the one with its name.
+game_lines() {
+    grep '^kill-plovek-bug: ' "$WORK/err"
+}
+
+fresh_copy
+for i in $(seq 200); do echo "not a picture"; done >"$WORK/data/logo.pcx"
+start_game "$WORK/data"
+wait_exit 15
+[ "$GAME_STATUS" -eq 1 ] || fail "garbage logo.pcx: exit status $GAME_STATUS"
+[ "$(game_lines | wc -l)" -eq 1 ] || fail "garbage logo.pcx: $(cat "$WORK/err")"
+game_lines | grep -q '^kill-plovek-bug: logo\.pcx: ' || fail "garbage logo.pcx: $(game_lines)"
+
+fresh_copy
+convert -size 320x200 gradient:red-blue -colors 256 -type palette "PCX:$WORK/data/logo.pcx"
+start_game "$WORK/data"
+wait_exit 15
+[ "$GAME_STATUS" -eq 1 ] || fail "small logo.pcx: exit status $GAME_STATUS"
+[ "$(game_lines)" = "kill-plovek-bug: logo.pcx: picture is 320x200, needs 640x480" ] ||
+    fail "small logo.pcx: $(cat "$WORK/err")"
+note "passed"
