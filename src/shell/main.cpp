@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // The library's timer counts 1193 ticks a millisecond; one frame is 40 ms, 25 a second.
 constexpr int FRAME_MS = 40;
@@ -42,10 +43,18 @@ static void lock_timer() {
     lock_memory(&timer_flag, sizeof timer_flag);
 }
 
+// The library leaves its reason empty when it finds neither a display nor a console.
+static std::string library_reason() {
+    return allegro_error[0] != '\0' ? allegro_error : "no display or console to run on";
+}
+
+// The library crashes in set_gfx_mode when its own start failed, so that is checked first.
 static void set_video() {
-    allegro_init();
+    if (allegro_init() != 0) {
+        fail_start("graphics library", library_reason());
+    }
     if (set_gfx_mode(GFX_AUTODETECT, FIELD_W, FIELD_H, 0, 0) != 0) {
-        fail_start("640x480 graphics mode", allegro_error);
+        fail_start("640x480 graphics mode", library_reason());
     }
     page[0] = create_bitmap(FIELD_W, FIELD_H);
     page[1] = create_bitmap(FIELD_W, FIELD_H);

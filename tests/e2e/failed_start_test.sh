@@ -1,6 +1,6 @@
 #!/bin/bash
-# Unfit asset files stop the game at start-up with one line on standard error and status 1,
-# instead of a crash or a half-drawn game.
+# Unfit asset files, or no display to run on, stop the game at start-up with one line on
+# standard error and status 1, instead of a crash or a half-drawn game.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
 # fresh_copy: a scratch copy of the data folder to spoil.
@@ -40,4 +40,11 @@ wait_exit 15
 [ "$GAME_STATUS" -eq 1 ] || fail "small logo.pcx: exit status $GAME_STATUS"
 [ "$(game_lines)" = "kill-plovek-bug: logo.pcx: picture is 320x200, needs 640x480" ] ||
     fail "small logo.pcx: $(cat "$WORK/err")"
+# Without a display the library cannot start at all; it must not get as far as a screen mode.
+(cd "$DATA" && env -u DISPLAY "$GAME" >"$WORK/out" 2>"$WORK/err") &
+GAME_PID=$!
+wait_exit 10
+[ "$GAME_STATUS" -eq 1 ] || fail "no display: exit status $GAME_STATUS"
+[ "$(game_lines)" = "kill-plovek-bug: graphics library: no display or console to run on" ] ||
+    fail "no display: $(cat "$WORK/err")"
 note "passed"
