@@ -1,10 +1,7 @@
 // Benchmarks: the cost of one frame's update and composition with a busy field, against the
 // 40 ms a frame has. Runs on memory bitmaps, without a display (the retrace wait and the copy
 // to the screen are the library's and not measured here).
-#include "draw/disp.h"
-#include "draw/target.h"
 #include "input/control.h"
-#include "input/sound.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
@@ -28,12 +25,7 @@ static void load_game() {
     }
     page[0] = create_bitmap(640, 480);
     page[1] = create_bitmap(640, 480);
-    load_back();
-    load_target();
-    load_enemy();
-    load_disp();
-    load_fx();
-    load_sound();
+    load_assets();
 }
 
 // A late-game field: `bugs` bugs at every depth, six shots in flight, twenty explosions.

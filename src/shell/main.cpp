@@ -5,12 +5,7 @@
 // space bar; sync_timer() is the 40 ms timer callback, and sync_timer_end() marks where its
 // code ends, so that start-up can keep that code resident.
 #include "assets/assets.h"
-#include "draw/disp.h"
-#include "draw/target.h"
 #include "input/control.h"
-#include "input/sound.h"
-#include "play/enemy.h"
-#include "play/fx.h"
 #include "play/player.h"
 #include "shell/memory_lock.h"
 #include "shell/round.h"
@@ -94,19 +89,11 @@ static void start_up() {
     install_control();
     install_sound(DIGI_AUTODETECT, MIDI_NONE, "");
     logo();
-    load_back();
-    load_target();
-    load_enemy();
-    load_disp();
-    load_fx();
-    load_sound();
+    load_assets();
 }
 
 static void shut_down() {
-    unload_target();
-    unload_enemy();
-    unload_disp();
-    unload_fx();
+    unload_assets();
     allegro_exit();
     print_closing_texts(stdout);
 }

@@ -1,7 +1,10 @@
 // Round: rounds, frames and their pacing.
 #include "shell/round.h"
 
+#include "draw/disp.h"
+#include "draw/target.h"
 #include "input/control.h"
+#include "input/sound.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
@@ -9,6 +12,23 @@
 #include "shell/screen.h"
 
 #include <allegro.h>
+
+void load_assets() {
+    load_back();
+    load_target();
+    load_enemy();
+    load_disp();
+    load_fx();
+    load_sound();
+}
+
+// The pictures and samples stay to the end; the library frees them as the process ends.
+void unload_assets() {
+    unload_target();
+    unload_enemy();
+    unload_disp();
+    unload_fx();
+}
 
 void begin_round() {
     init_player();

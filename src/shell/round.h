@@ -1,13 +1,19 @@
 #pragma once
-// Round: the loop of rounds and frames. A round is frames until Exit_flag is set; a lost
-// round is followed at once by the next, Escape ends the run. The best round result of the
-// run is kept in player.best_score. No globals of its own.
+// Round: the loads of the run, and the loop of rounds and frames. A round is frames until Exit_flag
+// is set; a lost round is followed at once by the next, Escape ends the run. The best round result
+// of the run is kept in player.best_score. No globals of its own.
 
 #include <cstdint>
 #include <cstdio>
 
 // Points of a round: a level is worth ten kills.
 constexpr int32_t LEVEL_WORTH = 10;
+
+// Start-up, once, after the logo: every module loads its files, background and palette first,
+// the sounds last. Each load stops the game if its file is unfit.
+void load_assets();
+// Shutdown, once, before the library is shut down: the four data files are released.
+void unload_assets();
 
 // Start of a round: player, shots, bugs and explosions reset, Exit_flag cleared.
 void begin_round();

@@ -1,12 +1,7 @@
 // Test support: the library without a display, and the game's assets loaded once.
 #include "support/allegro_env.h"
 
-#include "draw/disp.h"
-#include "draw/target.h"
 #include "input/control.h"
-#include "input/sound.h"
-#include "play/enemy.h"
-#include "play/fx.h"
 #include "play/player.h"
 #include "shell/round.h"
 #include "shell/screen.h"
@@ -36,12 +31,7 @@ class game_environment : public ::testing::Environment {
         ASSERT_EQ(chdir(data_dir().c_str()), 0) << data_dir();
         page[0] = create_bitmap(640, 480);
         page[1] = create_bitmap(640, 480);
-        load_back();
-        load_target();
-        load_enemy();
-        load_disp();
-        load_fx();
-        load_sound();
+        load_assets();
     }
 };
 
