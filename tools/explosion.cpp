@@ -62,7 +62,7 @@ Picture burst(const Stage &s) {
     return picture;
 }
 
-// What stays on the floor: a charred blot, splashes of bug and a ring of soot.
+// What stays on the floor: a see-through charred blot, splashes of bug and a ring of soot.
 Picture scorch() {
     Picture picture = new_picture(FX_SIZE, FX_SIZE);
     BITMAP *b = picture.get();
@@ -74,6 +74,11 @@ Picture scorch() {
             const int d = static_cast<int>(std::lround(std::sqrt(dx * dx + dy * dy) * 256));
             const int reach = 30 * edge_at(dx, dy, SEED);
             const int grain = noise(x, y, 5, SEED);
+            // Every other pixel only: the stain stays for the whole round, and the crosshair,
+            // drawn under it, must still show through.
+            if ((x + y) % 2 != 0) {
+                continue;
+            }
             if (d <= reach) {
                 const int shade = 15 - d * 10 / reach + (grain - 128) / 48;
                 putpixel(b, x, y, SCORCH + (shade > 15 ? 15 : (shade < 3 ? 3 : shade)));
