@@ -36,6 +36,16 @@ void low_pass(Wave &w, double k) {
     }
 }
 
+// White noise through the low pass: the higher k, the deeper the rumble.
+Wave smoothed_noise(size_t size, Noise &noise, double k) {
+    Wave w(size);
+    for (double &v : w) {
+        v = noise.next();
+    }
+    low_pass(w, k);
+    return w;
+}
+
 void add_click(Wave &w, double start, double pitch, Noise &noise) {
     const size_t first = static_cast<size_t>(start * SOUND_RATE);
     const size_t n = static_cast<size_t>(0.04 * SOUND_RATE);
@@ -83,11 +93,7 @@ void put_le(std::ofstream &out, uint32_t value, int bytes) {
 Samples make_fire_sound() {
     Wave w = silence(0.35);
     Noise noise;
-    Wave crack(w.size());
-    for (double &v : crack) {
-        v = noise.next();
-    }
-    low_pass(crack, 0.55);
+    const Wave crack = smoothed_noise(w.size(), noise, 0.55);
     for (size_t i = 0; i < w.size(); i++) {
         const double t = at(i);
         const double thump = std::sin(2 * M_PI * (110 - 120 * t) * t) * std::exp(-t * 18);
@@ -121,11 +127,7 @@ Samples make_fall_sound() {
 Samples make_dead_sound() {
     Wave w = silence(0.8);
     Noise noise;
-    Wave rumble(w.size());
-    for (double &v : rumble) {
-        v = noise.next();
-    }
-    low_pass(rumble, 0.97);
+    const Wave rumble = smoothed_noise(w.size(), noise, 0.97);
     double phase = 0;
     for (size_t i = 0; i < w.size(); i++) {
         const double t = at(i);
