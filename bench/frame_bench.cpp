@@ -183,6 +183,8 @@ BENCHMARK(BM_copy_floor)->Unit(benchmark::kMicrosecond);
 // The console table as usual, keeping each benchmark's processor time per iteration in ms.
 class frame_reporter : public benchmark::ConsoleReporter {
   public:
+    // Plain text, so the summary line is exactly what it says.
+    frame_reporter() : ConsoleReporter(OO_None) {}
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {

@@ -2,6 +2,7 @@
 #include "draw/disp.h"
 
 #include "assets/assets.h"
+#include "draw/fast_sprite.h"
 #include "play/player.h"
 #include "shell/screen.h"
 
@@ -22,7 +23,7 @@ void unload_disp() {
 static void draw_row(int object, int32_t count, int32_t left, int32_t step, int32_t top) {
     BITMAP *icon = object_bitmap(disp_img, object);
     for (int32_t i = 0; i < count; i++) {
-        draw_sprite(page[0], icon, left + step * i, top);
+        draw_fast(page[0], fast_disp[object], icon, left + step * i, top);
     }
 }
 
@@ -37,7 +38,8 @@ static void draw_bar(int32_t top, int32_t units, int colour, int shade) {
 void draw_disp() {
     draw_row(DISP_AMMO, player.remain, 0, AMMO_STEP, AMMO_ROW_Y);
     if (player.remain == 0) {
-        draw_sprite(page[0], object_bitmap(disp_img, DISP_EMPTY), EMPTY_PICTURE_X, EMPTY_PICTURE_Y);
+        draw_fast(page[0], fast_disp[DISP_EMPTY], object_bitmap(disp_img, DISP_EMPTY),
+                  EMPTY_PICTURE_X, EMPTY_PICTURE_Y);
     }
     draw_row(DISP_HEART, player.hp, HEART_ROW_X, HEART_STEP, HEART_ROW_Y);
     draw_bar(KILL_BAR_TOP, player.score, KILL_BAR_COLOUR, KILL_BAR_SHADE);

@@ -2,6 +2,7 @@
 #include "draw/target.h"
 
 #include "assets/assets.h"
+#include "draw/fast_sprite.h"
 #include "play/enemy.h"
 #include "play/player.h"
 #include "shell/screen.h"
@@ -42,5 +43,6 @@ void draw_target() {
     player.x = mouse_x - TARGET_AIM_X;
     player.y = mouse_y - TARGET_AIM_Y;
     settle_status(player.x + TARGET_AIM_X, player.y + TARGET_AIM_Y);
-    draw_sprite(page[0], object_bitmap(target_img, player.target_status), player.x, player.y);
+    draw_fast(page[0], fast_entry(fast_target, player.target_status),
+              object_bitmap(target_img, player.target_status), player.x, player.y);
 }

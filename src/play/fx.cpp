@@ -2,6 +2,7 @@
 #include "play/fx.h"
 
 #include "assets/assets.h"
+#include "draw/fast_sprite.h"
 #include "shell/screen.h"
 
 tag_fx fx[FX_RECORDS];
@@ -48,6 +49,7 @@ void process_fx() {
 
 void draw_fx() {
     for (int32_t i = 0; i < cnt_fx; i++) {
-        draw_sprite(page[0], object_bitmap(fx_img, fx[i].num), fx[i].x, fx[i].y);
+        draw_fast(page[0], fast_entry(fast_fx, fx[i].num), object_bitmap(fx_img, fx[i].num),
+                  fx[i].x, fx[i].y);
     }
 }

@@ -4,6 +4,7 @@
 #include "assets/assets.h"
 #include "draw/depth.h"
 #include "draw/disp.h"
+#include "draw/fast_sprite.h"
 #include "play/enemy.h"
 #include "play/player.h"
 #include "play/table.h"
@@ -55,6 +56,7 @@ void draw_weapon() {
     BITMAP *mark = object_bitmap(disp_img, DISP_MARK);
     for (int32_t i = 0; i < cnt_weapon; i++) {
         hit_test(weapon[i]);
-        draw_at_depth(page[0], mark, weapon[i].x, weapon[i].y, weapon[i].z, MARK_SCALING);
+        draw_fast_at_depth(page[0], fast_disp[DISP_MARK], mark, weapon[i].x, weapon[i].y,
+                           weapon[i].z, MARK_SCALING);
     }
 }

@@ -10,9 +10,11 @@
 constexpr int32_t LEVEL_WORTH = 10;
 
 // Start-up, once, after the logo: every module loads its files, background and palette first,
-// the sounds last. Each load stops the game if its file is unfit.
+// then the pictures are converted for fast drawing, the sounds last. Each load stops the game
+// if its file is unfit.
 void load_assets();
-// Shutdown, once, before the library is shut down: the four data files are released.
+// Shutdown, once, before the library is shut down: the fast copies and the four data files
+// are released.
 void unload_assets();
 
 // Start of a round: player, shots, bugs and explosions reset, Exit_flag cleared.
