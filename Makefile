@@ -2,7 +2,7 @@
 BUILD := build
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 
-.PHONY: all deps build play test bench format clean
+.PHONY: all deps build play test bench cpu format clean
 
 all: build
 
@@ -27,6 +27,10 @@ test: build
 
 bench: build
 	$(BUILD)/kpb-bench
+
+# The game's share of a core over 20 s of play, beside a minimal loop of the same shape.
+cpu: build
+	@bench/cpu_share.sh $(BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
