@@ -47,14 +47,18 @@ extern tag_fast_sprite fast_target[TARGET_OBJECTS];
 extern tag_fast_sprite fast_disp[DISP_OBJECTS];
 extern tag_fast_sprite fast_fx[FX_OBJECTS];
 
-// Start-up, once, after the four data files are loaded (and again in tests after an unload).
+// Start-up, once, by load_assets after the four data files are loaded; a second call makes
+// the copies afresh.
 void load_fast_sprites();
-// Shutdown, before the data files are released: every copy freed, every record emptied.
+// Shutdown, by unload_assets before the data files are released: every copy freed, every
+// record emptied, so later draws take the library's calls.
 void unload_fast_sprites();
 
-// draw_sprite(dest, sprite, x, y), through the copy when it was made from `sprite`.
+// draw_sprite(dest, sprite, x, y), through the copy when it was made from `sprite`. Called
+// by the crosshair, the status display and the explosions, for each picture they draw.
 void draw_fast(BITMAP *dest, const tag_fast_sprite &fast, BITMAP *sprite, int32_t x, int32_t y);
 // draw_at_depth(dest, sprite, x, y, z, scaling), through the copy for depth z when there is
-// one made from `sprite` with the same scaling.
+// one made from `sprite` with the same scaling. Called by the bugs' drawing and the shots'
+// marks.
 void draw_fast_at_depth(BITMAP *dest, const tag_fast_sprite &fast, BITMAP *sprite, int32_t x,
                         int32_t y, int32_t z, depth_scaling scaling);
