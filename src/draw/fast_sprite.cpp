@@ -14,8 +14,12 @@ tag_fast_sprite fast_disp[DISP_OBJECTS];
 tag_fast_sprite fast_fx[FX_OBJECTS];
 
 // Only 8-bit bitmaps are converted: anything else in a data file keeps the library's path.
-static bool convertible(const BITMAP *picture) {
-    return picture != nullptr && bitmap_color_depth(const_cast<BITMAP *>(picture)) == 8;
+static BITMAP *convertible(const DATAFILE *file, int k) {
+    if (file[k].type != DAT_BITMAP || file[k].dat == nullptr) {
+        return nullptr;
+    }
+    BITMAP *picture = object_bitmap(file, k);
+    return bitmap_color_depth(picture) == GAME_COLOUR_DEPTH ? picture : nullptr;
 }
 
 // The picture as stretch_sprite draws it at depth z onto an untouched frame: the same call,
@@ -30,28 +34,6 @@ static RLE_SPRITE *stretched_copy(BITMAP *picture, int32_t z, depth_scaling scal
     return copy;
 }
 
-static void make_plain(tag_fast_sprite &fast, BITMAP *picture) {
-    fast = tag_fast_sprite{};
-    if (!convertible(picture)) {
-        return;
-    }
-    fast.source = picture;
-    fast.plain = get_rle_sprite(picture);
-}
-
-static void make_by_depth(tag_fast_sprite &fast, BITMAP *picture, depth_scaling scaling) {
-    make_plain(fast, picture);
-    if (fast.source == nullptr) {
-        return;
-    }
-    fast.scaling = scaling;
-    for (int32_t z = NEAREST_DRAWN_DEPTH; z <= FARTHEST_DRAWN_DEPTH; z++) {
-        if (z != 0) {
-            fast.at_depth[z - NEAREST_DRAWN_DEPTH] = stretched_copy(picture, z, scaling);
-        }
-    }
-}
-
 static void free_copies(tag_fast_sprite &fast) {
     if (fast.plain != nullptr) {
         destroy_rle_sprite(fast.plain);
@@ -64,9 +46,35 @@ static void free_copies(tag_fast_sprite &fast) {
     fast = tag_fast_sprite{};
 }
 
+// Whatever the record held before is freed first.
+static void make_plain(tag_fast_sprite &fast, const DATAFILE *file, int k) {
+    free_copies(fast);
+    BITMAP *picture = convertible(file, k);
+    if (picture == nullptr) {
+        return;
+    }
+    fast.source = picture;
+    fast.plain = get_rle_sprite(picture);
+}
+
+static void make_by_depth(tag_fast_sprite &fast, const DATAFILE *file, int k,
+                          depth_scaling scaling) {
+    make_plain(fast, file, k);
+    BITMAP *picture = convertible(file, k);
+    if (picture == nullptr) {
+        return;
+    }
+    fast.scaling = scaling;
+    for (int32_t z = NEAREST_DRAWN_DEPTH; z <= FARTHEST_DRAWN_DEPTH; z++) {
+        if (z != 0) {
+            fast.at_depth[z - NEAREST_DRAWN_DEPTH] = stretched_copy(picture, z, scaling);
+        }
+    }
+}
+
 template <int N> static void make_plain_set(tag_fast_sprite (&set)[N], const DATAFILE *file) {
     for (int k = 0; k < N; k++) {
-        make_plain(set[k], object_bitmap(file, k));
+        make_plain(set[k], file, k);
     }
 }
 
@@ -77,14 +85,12 @@ template <int N> static void free_set(tag_fast_sprite (&set)[N]) {
 }
 
 void load_fast_sprites() {
-    unload_fast_sprites();
     for (int k = 0; k < ENEMY_OBJECTS; k++) {
-        make_by_depth(fast_bug[k], object_bitmap(enemy_img, k), BUG_SCALING);
+        make_by_depth(fast_bug[k], enemy_img, k, BUG_SCALING);
     }
     make_plain_set(fast_target, target_img);
     make_plain_set(fast_disp, disp_img);
-    free_copies(fast_disp[DISP_MARK]);
-    make_by_depth(fast_disp[DISP_MARK], object_bitmap(disp_img, DISP_MARK), MARK_SCALING);
+    make_by_depth(fast_disp[DISP_MARK], disp_img, DISP_MARK, MARK_SCALING);
     make_plain_set(fast_fx, fx_img);
 }
 
