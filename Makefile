@@ -2,7 +2,7 @@
 BUILD := build
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 
-.PHONY: all deps build play test bench format clean
+.PHONY: all deps build play test bench fuzz format clean
 
 all: build
 
@@ -27,6 +27,19 @@ test: build
 
 bench: build
 	$(BUILD)/kpb-bench
+
+# The asset structure checks under libFuzzer for FUZZ_SECONDS, from the ten real files; needs
+# clang and libclang-rt-14-dev. Not part of test.
+FUZZ_SECONDS := 60
+FUZZ_DIR = $(BUILD)/fuzz
+fuzz: build
+	@command -v clang++ >/dev/null || { echo "fuzz: needs clang and libclang-rt-14-dev"; exit 1; }
+	@mkdir -p $(FUZZ_DIR)/corpus
+	clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+		-Isrc $$(pkg-config --cflags allegro) src/assets/file_check.cpp \
+		tests/fuzz/file_check_fuzz.cpp -o $(FUZZ_DIR)/file-check-fuzz
+	cp data/*.pcx data/*.dat data/*.wav $(FUZZ_DIR)/corpus/
+	cd $(FUZZ_DIR) && ./file-check-fuzz -max_total_time=$(FUZZ_SECONDS) corpus
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
