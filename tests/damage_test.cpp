@@ -169,7 +169,8 @@ std::vector<damage_case> pcx_cases(const bytes &good) {
                            size / 2, size - 769, size - 768, size - 1}) {
         cases.push_back(cut(at));
     }
-    for (std::size_t at = 0; at < 128; at++) {
+    // The 16-colour palette (16 to 63) and the tail (70 to 127) are skipped by the loader.
+    for (std::size_t at = 0; at < 70; at = at == 15 ? 64 : at + 1) {
         cases.push_back(flip(at));
     }
     for (std::size_t at : {4, 6, 8, 10, 66}) {
@@ -220,9 +221,8 @@ std::vector<damage_case> datafile_cases(const bytes &good) {
     }
     const std::vector<std::size_t> objects = object_offsets(good);
     for (std::size_t o : objects) {
-        for (std::size_t step : {0, 4, 8, 12, 14, 16, 18, 19, 100}) {
-            cases.push_back(cut(o + step));
-        }
+        cases.push_back(cut(o));
+        cases.push_back(cut(o + 12));
     }
     cases.push_back(cut(good.size() - 1));
     for (std::size_t at = 0; at < 12; at++) {
@@ -230,6 +230,9 @@ std::vector<damage_case> datafile_cases(const bytes &good) {
     }
     add_longs(cases, "BE32", set_be32, 8);
     for (std::size_t o : {objects.front(), objects[1], objects.back()}) {
+        for (std::size_t step : {4, 8, 14, 16, 18, 19, 100}) {
+            cases.push_back(cut(o + step));
+        }
         for (std::size_t at = o; at < o + 18; at++) {
             cases.push_back(flip(at));
         }

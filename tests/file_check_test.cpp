@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         damage{"stereo", FIRE_FILE, le16_at(22, 2), "sound is stereo, needs one channel"},
         damage{"no channels", FIRE_FILE, le16_at(22, 0), "sound has 0 channels, needs one"},
         damage{"24 bits", FIRE_FILE, le16_at(34, 24), "sound is 24 bits, needs 8 or 16"},
-        damage{"rate 0", FIRE_FILE, le32_at(24, 0), "sound rate of 0 Hz"},
+        damage{"rate 0", FIRE_FILE, le32_at(24, 0), "sound rate of 0 Hz, needs 1 to 192000"},
         damage{"short format", FIRE_FILE, le32_at(16, 10), "sound format is cut short"},
         damage{"format past the end", FIRE_FILE, le32_at(16, 0x7FFFFFFF), "file is cut short"},
         damage{"negative data length", FIRE_FILE, le32_at(40, 0xFFFFFFFF), "file is cut short"},
@@ -185,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "file is cut short"},
         damage{"cut in the last object", TARGET_FILE, cut_to(-1), "file is cut short"},
-        damage{"depth 7", TARGET_FILE, be16_at(24, 7), "object 0: bitmap of 7 bits per pixel"},
+        damage{"depth 7", TARGET_FILE, be16_at(24, 7),
+               "object 0: bitmap of 7 bits per pixel, needs 8, 15, 16, 24 or 32"},
         damage{"no width", TARGET_FILE, be16_at(26, 0), "object 0: bitmap of 0x71 is empty"},
         damage{"huge bitmap", TARGET_FILE, be16_at(26, 0xFFFF),
                "object 0: bitmap of 65535x71 needs 4652985 bytes, has 2201"},
@@ -258,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                   set_be32(p, 8, 0xFFFFFFFF);
                   return datafile(1, {p, sprite()});
               }(),
-              "object 0: property of -1 bytes"},
+              "object 0: property size -1 is negative"},
         built{"property past the end",
               datafile(1, {[] {
                            bytes p = property("NAME", "X");
@@ -267,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }()}),
               "file is cut short"},
         built{"sample of 12 bits", datafile(1, {object("SAMP", sample_body(12, 8000, 0))}),
-              "object 0: sample of 12 bits"},
+              "object 0: sample of 12 bits, needs 8 or 16"},
         built{"empty sample", datafile(1, {object("SAMP", sample_body(8, 8000, 0))}),
               "object 0: sample is empty"},
         built{"sample longer than its data",
@@ -276,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                   set_be32(body, 4, 11);
                   return datafile(1, {object("SAMP", body)});
               }(),
-              "object 0: sample of 11 needs 22 bytes, has 20"},
+              "object 0: sample of length 11 needs 22 bytes, has 20"},
         built{"RGBA bitmap short of its alpha",
               [] {
                   bytes body = bitmap_body(32, 2, 2, 0);

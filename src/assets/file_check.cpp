@@ -61,12 +61,13 @@ constexpr unsigned PCX_MAKER = 0x0A;
 constexpr std::size_t PCX_BITS_AT = 3;
 constexpr std::size_t PCX_XMIN_AT = 4;
 constexpr std::size_t PCX_PLANES_AT = 65;
+constexpr std::size_t PCX_LINE_BYTES_AT = 66;
 constexpr unsigned PCX_RUN_FLAGS = 0xC0;
 constexpr unsigned PCX_RUN_LENGTH = 0x3F;
 constexpr unsigned PCX_PALETTE_MARK = 12;
 constexpr std::size_t PCX_PALETTE_BYTES = 768;
 
-std::string pcx_header_fault(cursor &c) {
+std::string pcx_header_fault(cursor &c, long &line) {
     if (c.bytes[PCX_BITS_AT] != GAME_COLOUR_DEPTH || c.bytes[PCX_PLANES_AT] != 1) {
         return "picture is not 256 colours";
     }
@@ -78,8 +79,8 @@ std::string pcx_header_fault(cursor &c) {
     if (w != FIELD_W || h != FIELD_H) {
         return "picture is " + size_text(w, h) + ", needs " + size_text(FIELD_W, FIELD_H);
     }
-    c.pos = PCX_PLANES_AT + 1;
-    long line = c.le16();
+    c.pos = PCX_LINE_BYTES_AT;
+    line = c.le16();
     if (line < FIELD_W) {
         return "picture rows hold " + std::to_string(line) + " bytes, need " +
                std::to_string(FIELD_W);
@@ -120,19 +121,18 @@ std::string pcx_palette_fault(cursor &c) {
 // ---------------------------------------------------------------------------------------------
 // Data files, as load_datafile reads them.
 
-constexpr uint32_t id(char a, char b, char c, char d) {
-    return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(b) << 16 |
-           static_cast<uint32_t>(c) << 8 | static_cast<uint32_t>(d);
+// The library's own names for its magic numbers and types, as the unsigned words read here.
+constexpr uint32_t word(long id) {
+    return static_cast<uint32_t>(id);
 }
-
-constexpr uint32_t PACKED_FILE_MAGIC = id('s', 'l', 'h', '!');
-constexpr uint32_t PLAIN_FILE_MAGIC = id('s', 'l', 'h', '.');
-constexpr uint32_t DATAFILE_MAGIC = id('A', 'L', 'L', '.');
-constexpr uint32_t PROPERTY_ID = id('p', 'r', 'o', 'p');
-constexpr uint32_t FILE_ID = id('F', 'I', 'L', 'E');
-constexpr uint32_t BITMAP_ID = id('B', 'M', 'P', ' ');
-constexpr uint32_t SAMPLE_ID = id('S', 'A', 'M', 'P');
-constexpr uint32_t END_MARK_ID = 0xFFFFFFFF;
+constexpr uint32_t PACKED_FILE_MAGIC = word(F_PACK_MAGIC);
+constexpr uint32_t PLAIN_FILE_MAGIC = word(F_NOPACK_MAGIC);
+constexpr uint32_t DATAFILE_MAGIC = word(DAT_MAGIC);
+constexpr uint32_t PROPERTY_ID = word(DAT_PROPERTY);
+constexpr uint32_t FILE_ID = word(DAT_FILE);
+constexpr uint32_t BITMAP_ID = word(DAT_BITMAP);
+constexpr uint32_t SAMPLE_ID = word(DAT_SAMPLE);
+constexpr uint32_t END_MARK_ID = word(DAT_END);
 // Object header: type, size as stored, size when read (negative: packed).
 constexpr std::size_t OBJECT_HEADER_BYTES = 12;
 constexpr std::size_t BITMAP_HEADER_BYTES = 6;
@@ -143,11 +143,11 @@ struct refused_type {
     uint32_t type;
     const char *what;
 };
-constexpr refused_type REFUSED_TYPES[] = {{id('F', 'O', 'N', 'T'), "a font"},
-                                          {id('M', 'I', 'D', 'I'), "a MIDI tune"},
-                                          {id('R', 'L', 'E', ' '), "an RLE sprite"},
-                                          {id('C', 'M', 'P', ' '), "a compiled sprite"},
-                                          {id('X', 'C', 'M', 'P'), "a compiled sprite"}};
+constexpr refused_type REFUSED_TYPES[] = {{word(DAT_FONT), "a font"},
+                                          {word(DAT_MIDI), "a MIDI tune"},
+                                          {word(DAT_RLE_SPRITE), "an RLE sprite"},
+                                          {word(DAT_C_SPRITE), "a compiled sprite"},
+                                          {word(DAT_XC_SPRITE), "a compiled sprite"}};
 
 // Bytes per pixel of a stored bitmap by its depth word; 0 for a depth the loader cannot take.
 // -32 is RGBA, four bytes; 32 without alpha is stored as three.
@@ -177,7 +177,8 @@ std::string bitmap_fault(cursor &c, const std::string &object) {
     long h = c.be16();
     long pixel = bitmap_pixel_bytes(depth);
     if (pixel == 0) {
-        return object + ": bitmap of " + std::to_string(depth) + " bits per pixel";
+        return object + ": bitmap of " + std::to_string(depth) +
+               " bits per pixel, needs 8, 15, 16, 24 or 32";
     }
     if (w == 0 || h == 0) {
         return object + ": bitmap of " + size_text(w, h) + " is empty";
@@ -200,14 +201,14 @@ std::string sample_object_fault(cursor &c, const std::string &object) {
     int channels = bits < 0 ? 2 : 1;
     bits = bits < 0 ? -bits : bits;
     if (bits != 8 && bits != 16) {
-        return object + ": sample of " + std::to_string(bits) + " bits";
+        return object + ": sample of " + std::to_string(bits) + " bits, needs 8 or 16";
     }
     if (length == 0) {
         return object + ": sample is empty";
     }
     std::size_t needs = length * channels * (bits / 8);
     if (!c.has(needs)) {
-        return object + ": sample of " + std::to_string(length) + " needs " +
+        return object + ": sample of length " + std::to_string(length) + " needs " +
                std::to_string(needs) + " bytes, has " + std::to_string(c.end - c.pos);
     }
     return "";
@@ -250,7 +251,7 @@ std::string property_fault(cursor &c, const std::string &object, const std::stri
     c.be32();
     int32_t size = static_cast<int32_t>(c.be32());
     if (size < 0) {
-        return object + ": property of " + std::to_string(size) + " bytes";
+        return object + ": property size " + std::to_string(size) + " is negative";
     }
     if (!c.has(static_cast<std::size_t>(size))) {
         return cut_short;
@@ -316,6 +317,8 @@ std::string object_list_fault(cursor &c, int depth, const std::string &path) {
 // the last "fmt " chunk before it.
 
 constexpr std::size_t RIFF_HEADER_BYTES = 12;
+constexpr std::size_t CHUNK_ID_BYTES = 4;
+constexpr std::size_t RIFF_FORM_AT = 8;
 constexpr std::size_t CHUNK_HEADER_BYTES = 8;
 constexpr std::size_t FORMAT_BYTES = 16;
 constexpr uint32_t PCM_FORMAT = 1;
@@ -348,7 +351,8 @@ std::string format_fault(cursor c, sound_format &format) {
         return "sound is " + std::to_string(bits) + " bits, needs 8 or 16";
     }
     if (rate == 0 || rate > MAX_SOUND_RATE) {
-        return "sound rate of " + std::to_string(rate) + " Hz";
+        return "sound rate of " + std::to_string(rate) + " Hz, needs 1 to " +
+               std::to_string(MAX_SOUND_RATE);
     }
     format = {true, bits};
     return "";
@@ -380,7 +384,8 @@ std::string read_asset(const char *name) {
     if (failed) {
         return "cannot be read";
     }
-    return more ? "file is larger than " + std::to_string(MAX_ASSET_BYTES >> 20) + " MiB" : "";
+    constexpr std::size_t MIB = 1024 * 1024;
+    return more ? "file is larger than " + std::to_string(MAX_ASSET_BYTES / MIB) + " MiB" : "";
 }
 
 } // namespace
@@ -396,12 +401,11 @@ std::string pcx_bytes_fault(const unsigned char *bytes, std::size_t size) {
         return CUT_SHORT;
     }
     cursor c{bytes, 0, size};
-    std::string fault = pcx_header_fault(c);
+    long line = 0;
+    std::string fault = pcx_header_fault(c, line);
     if (!fault.empty()) {
         return fault;
     }
-    c.pos = PCX_PLANES_AT + 1;
-    long line = c.le16();
     c.pos = PCX_HEADER_BYTES;
     for (int y = 0; y < FIELD_H; y++) {
         if (!pcx_row_fits(c, line)) {
@@ -434,9 +438,11 @@ std::string wav_bytes_fault(const unsigned char *bytes, std::size_t size) {
         return EMPTY;
     }
     if (size < RIFF_HEADER_BYTES) {
-        return size >= 4 && std::memcmp(bytes, "RIFF", 4) == 0 ? CUT_SHORT : "not a WAV sound";
+        bool riff = size >= CHUNK_ID_BYTES && std::memcmp(bytes, "RIFF", CHUNK_ID_BYTES) == 0;
+        return riff ? CUT_SHORT : "not a WAV sound";
     }
-    if (std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
+    if (std::memcmp(bytes, "RIFF", CHUNK_ID_BYTES) != 0 ||
+        std::memcmp(bytes + RIFF_FORM_AT, "WAVE", CHUNK_ID_BYTES) != 0) {
         return "not a WAV sound";
     }
     cursor c{bytes, RIFF_HEADER_BYTES, size};
@@ -447,7 +453,7 @@ std::string wav_bytes_fault(const unsigned char *bytes, std::size_t size) {
             return CUT_SHORT;
         }
         const unsigned char *chunk_id = bytes + c.pos;
-        c.pos += 4;
+        c.pos += CHUNK_ID_BYTES;
         int32_t length = static_cast<int32_t>(c.le32());
         if (length < 0 || !c.has(static_cast<std::size_t>(length))) {
             return CUT_SHORT;
@@ -455,9 +461,9 @@ std::string wav_bytes_fault(const unsigned char *bytes, std::size_t size) {
         cursor chunk{bytes, c.pos, c.pos + static_cast<std::size_t>(length)};
         c.pos = chunk.end;
         std::string fault;
-        if (std::memcmp(chunk_id, "fmt ", 4) == 0) {
+        if (std::memcmp(chunk_id, "fmt ", CHUNK_ID_BYTES) == 0) {
             fault = format_fault(chunk, format);
-        } else if (std::memcmp(chunk_id, "data", 4) == 0) {
+        } else if (std::memcmp(chunk_id, "data", CHUNK_ID_BYTES) == 0) {
             fault = sound_data_fault(static_cast<std::size_t>(length), format);
             data = true;
         }
