@@ -28,8 +28,8 @@ test: build
 bench: build
 	$(BUILD)/kpb-bench
 
-# The asset structure checks under libFuzzer for FUZZ_SECONDS, from the ten real files; needs
-# clang and libclang-rt-14-dev. Not part of test.
+# The asset structure checks, and the library's loaders on what they pass, under libFuzzer for
+# FUZZ_SECONDS, from the ten real files; needs clang and libclang-rt-14-dev. Not part of test.
 FUZZ_SECONDS := 60
 FUZZ_DIR = $(BUILD)/fuzz
 fuzz: build
@@ -37,7 +37,7 @@ fuzz: build
 	@mkdir -p $(FUZZ_DIR)/corpus
 	clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
 		-Isrc $$(pkg-config --cflags allegro) src/assets/file_check.cpp \
-		tests/fuzz/file_check_fuzz.cpp -o $(FUZZ_DIR)/file-check-fuzz
+		tests/fuzz/file_check_fuzz.cpp $$(pkg-config --libs allegro) -o $(FUZZ_DIR)/file-check-fuzz
 	cp data/*.pcx data/*.dat data/*.wav $(FUZZ_DIR)/corpus/
 	cd $(FUZZ_DIR) && ./file-check-fuzz -max_total_time=$(FUZZ_SECONDS) corpus
 
