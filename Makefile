@@ -2,7 +2,7 @@
 BUILD := build
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 
-.PHONY: all deps build play test bench cpu format clean
+.PHONY: all deps build play test bench cpu fuzz format clean
 
 all: build
 
@@ -31,6 +31,19 @@ bench: build
 # The game's share of a core over 20 s of play, beside a minimal loop of the same shape.
 cpu: build
 	@bench/cpu_share.sh $(BUILD)
+
+# The asset structure checks, and the library's loaders on what they pass, under libFuzzer for
+# FUZZ_SECONDS, from the ten real files; needs clang and libclang-rt-14-dev. Not part of test.
+FUZZ_SECONDS := 60
+FUZZ_DIR = $(BUILD)/fuzz
+fuzz: build
+	@command -v clang++ >/dev/null || { echo "fuzz: needs clang and libclang-rt-14-dev"; exit 1; }
+	@mkdir -p $(FUZZ_DIR)/corpus
+	clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+		-Isrc $$(pkg-config --cflags allegro) src/assets/file_check.cpp \
+		tests/fuzz/file_check_fuzz.cpp $$(pkg-config --libs allegro) -o $(FUZZ_DIR)/file-check-fuzz
+	cp data/*.pcx data/*.dat data/*.wav $(FUZZ_DIR)/corpus/
+	cd $(FUZZ_DIR) && ./file-check-fuzz -max_total_time=$(FUZZ_SECONDS) corpus
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

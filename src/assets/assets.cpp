@@ -1,6 +1,8 @@
 // Assets: the start-up checks.
 #include "assets/assets.h"
 
+#include "assets/file_check.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +80,7 @@ std::string sample_fault(const SAMPLE *sample) {
 void require_asset_files() {
     for (const char *name : ASSET_FILES) {
         require_asset(name, file_fault(name));
+        require_asset(name, file_structure_fault(name));
     }
 }
 

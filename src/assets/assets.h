@@ -88,7 +88,8 @@ std::string datafile_fault(const DATAFILE *file, int objects, const int (&drawn)
     return datafile_fault(file, objects, drawn, static_cast<int>(N));
 }
 
-// Called by start-up before the graphics mode: every file present and readable.
+// Called by start-up before the graphics mode: every file present, readable, and of a structure
+// that its loader reads safely (file_check.h).
 void require_asset_files();
 // Called by each load_… right after its load; does nothing when `fault` is empty.
 void require_asset(const char *name, const std::string &fault);

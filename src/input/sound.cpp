@@ -28,6 +28,11 @@ void load_sound() {
     fall_sample = load_effect(FALL_FILE);
 }
 
+// The library crashes on a null sample; start-up refuses a sound that did not load, and this
+// keeps any later path from reaching it all the same.
 void play_sound(SAMPLE *sample) {
+    if (sample == nullptr) {
+        return;
+    }
     play_sample(sample, SOUND_VOLUME, SOUND_PAN, SOUND_PITCH, SOUND_ONCE);
 }

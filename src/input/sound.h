@@ -14,6 +14,6 @@ extern SAMPLE *fall_sample;
 
 // Start-up, once, last of the loads, after the sound driver is installed.
 void load_sound();
-// Starts one playback of the sample. Called by the controls (fire, reload) and by the bugs'
-// update (fall, bite).
+// Starts one playback of the sample; a null sample plays nothing. Called by the controls (fire,
+// reload) and by the bugs' update (fall, bite).
 void play_sound(SAMPLE *sample);

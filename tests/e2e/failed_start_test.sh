@@ -19,8 +19,9 @@ printf 'kill-plovek-bug: fx.dat: file is missing\n' | diff - "$WORK/err" >&2 ||
     fail "missing fx.dat: not the one expected line on standard error"
 [ ! -s "$WORK/out" ] || fail "missing fx.dat: something on standard output"
 
-# A picture is only known to be wrong once loaded, after the sound is up, whose driver may
-# add lines of its own: the game's line is the one with its name.
+# A picture's structure is checked before the screen changes, its size and colours again once
+# loaded, after the sound is up, whose driver may add lines of its own: the game's line is the
+# one with its name.
 game_lines() {
     grep '^kill-plovek-bug: ' "$WORK/err"
 }

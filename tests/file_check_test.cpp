@@ -1,0 +1,312 @@
+// The structure checks of the asset files: the ten real files pass, files written by the
+// library's own `dat` tool pass or are refused as packed, and each kind of damage gives its
+// fault. What the library then does with files that pass is the damage campaign's concern.
+
+#include "assets/assets.h"
+#include "assets/file_check.h"
+#include "support/allegro_env.h"
+#include "support/datafile_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string in_data(const char *name) {
+    return data_dir() + "/" + name;
+}
+
+bytes read_bytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string pcx(const bytes &b) {
+    return pcx_bytes_fault(b.data(), b.size());
+}
+std::string dat(const bytes &b) {
+    return datafile_bytes_fault(b.data(), b.size());
+}
+std::string wav(const bytes &b) {
+    return wav_bytes_fault(b.data(), b.size());
+}
+
+TEST(FileCheck, PassesTheTenGeneratedFiles) {
+    for (const char *name : ASSET_FILES) {
+        EXPECT_EQ(file_structure_fault(in_data(name).c_str()), "") << name;
+    }
+}
+
+TEST(FileCheck, RefusesAFileLargerThanAnyAsset) {
+    const std::string path = testing::TempDir() + "/huge.dat";
+    std::filesystem::resize_file((std::ofstream(path), path), MAX_ASSET_BYTES + 1);
+    EXPECT_EQ(file_structure_fault(path.c_str()), "file is larger than 8 MiB");
+    std::filesystem::remove(path);
+}
+
+// ---------------------------------------------------------------------------------------
+// Damage done to a copy of a real file, and the fault it must give.
+
+struct damage {
+    const char *what;
+    const char *file;
+    std::function<void(bytes &)> spoil;
+    const char *fault;
+};
+
+std::ostream &operator<<(std::ostream &out, const damage &d) {
+    return out << d.file << ": " << d.what;
+}
+
+std::function<void(bytes &)> cut_to(long size) {
+    return [size](bytes &b) { b.resize(size >= 0 ? size : b.size() + size); };
+}
+std::function<void(bytes &)> poke(std::size_t at, unsigned char v) {
+    return [at, v](bytes &b) { b.at(at) = v; };
+}
+std::function<void(bytes &)> be32_at(std::size_t at, uint32_t v) {
+    return [at, v](bytes &b) { set_be32(b, at, v); };
+}
+std::function<void(bytes &)> be16_at(std::size_t at, uint32_t v) {
+    return [at, v](bytes &b) { set_be16(b, at, v); };
+}
+std::function<void(bytes &)> le16_at(std::size_t at, uint32_t v) {
+    return [at, v](bytes &b) { set_le16(b, at, v); };
+}
+std::function<void(bytes &)> le32_at(std::size_t at, uint32_t v) {
+    return [at, v](bytes &b) { set_le32(b, at, v); };
+}
+std::function<void(bytes &)> text_at(std::size_t at, const char *text) {
+    return [at, text](bytes &b) { std::copy(text, text + 4, b.begin() + at); };
+}
+
+std::string check(const damage &d, const bytes &b) {
+    const std::string name = d.file;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".pcx") {
+        return pcx(b);
+    }
+    return name.substr(name.size() - 4) == ".dat" ? dat(b) : wav(b);
+}
+
+class Damaged : public testing::TestWithParam<damage> {};
+
+TEST_P(Damaged, GivesItsFault) {
+    bytes b = read_bytes(in_data(GetParam().file));
+    ASSERT_FALSE(b.empty());
+    GetParam().spoil(b);
+    EXPECT_EQ(check(GetParam(), b), GetParam().fault);
+}
+
+// back.pcx: header 128 bytes (bits at 3, xmin 4, ymin 6, xmax 8, ymax 10, planes 65, bytes per
+// row 66), RLE rows, then 12 and the 768 bytes of the palette.
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, Damaged,
+    testing::Values(
+        damage{"emptied", BACK_FILE, cut_to(0), "file is empty"},
+        damage{"not from a PCX maker", BACK_FILE, poke(0, 'G'), "not a PCX picture"},
+        damage{"header cut", BACK_FILE, cut_to(100), "file is cut short"},
+        damage{"4 bits", BACK_FILE, poke(3, 4), "picture is not 256 colours"},
+        damage{"three planes", BACK_FILE, poke(65, 3), "picture is not 256 colours"},
+        damage{"small", BACK_FILE,
+               [](bytes &b) {
+                   set_le16(b, 8, 319);
+                   set_le16(b, 10, 199);
+               },
+               "picture is 320x200, needs 640x480"},
+        damage{"absurd width", BACK_FILE, le16_at(8, 0xFFFF),
+               "picture is 65536x480, needs 640x480"},
+        damage{"xmin past xmax", BACK_FILE, le16_at(4, 0xFFFF),
+               "picture is -64895x480, needs 640x480"},
+        damage{"short rows", BACK_FILE, le16_at(66, 320), "picture rows hold 320 bytes, need 640"},
+        damage{"huge rows", BACK_FILE, le16_at(66, 0xFFFF), "picture data is cut short"},
+        damage{"cut in the rows", BACK_FILE, cut_to(20000), "picture data is cut short"},
+        damage{"cut before the palette", BACK_FILE, cut_to(-769),
+               "picture has no 256-colour palette"},
+        damage{"cut in the palette", BACK_FILE, cut_to(-100), "palette is cut short"}));
+
+// fire.wav: RIFF 0, WAVE 8, "fmt " 12 (length 16, code 20, channels 22, rate 24, bits 34),
+// "data" 36 (length 40), samples from 44.
+INSTANTIATE_TEST_SUITE_P(
+    Sounds, Damaged,
+    testing::Values(
+        damage{"emptied", FIRE_FILE, cut_to(0), "file is empty"},
+        damage{"RIFF cut", FIRE_FILE, cut_to(10), "file is cut short"},
+        damage{"not RIFF", FIRE_FILE, text_at(0, "RIFX"), "not a WAV sound"},
+        damage{"not WAVE", FIRE_FILE, text_at(8, "AVI "), "not a WAV sound"},
+        damage{"compressed", FIRE_FILE, le16_at(20, 2), "sound is not PCM"},
+        damage{"stereo", FIRE_FILE, le16_at(22, 2), "sound is stereo, needs one channel"},
+        damage{"no channels", FIRE_FILE, le16_at(22, 0), "sound has 0 channels, needs one"},
+        damage{"24 bits", FIRE_FILE, le16_at(34, 24), "sound is 24 bits, needs 8 or 16"},
+        damage{"rate 0", FIRE_FILE, le32_at(24, 0), "sound rate of 0 Hz, needs 1 to 192000"},
+        damage{"short format", FIRE_FILE, le32_at(16, 10), "sound format is cut short"},
+        damage{"format past the end", FIRE_FILE, le32_at(16, 0x7FFFFFFF), "file is cut short"},
+        damage{"negative data length", FIRE_FILE, le32_at(40, 0xFFFFFFFF), "file is cut short"},
+        damage{"data past the end", FIRE_FILE, cut_to(-1), "file is cut short"},
+        damage{"chunk header cut", FIRE_FILE, cut_to(40), "file is cut short"},
+        damage{"half a sample", FIRE_FILE,
+               [](bytes &b) {
+                   set_le32(b, 40, 1);
+                   b.resize(45);
+               },
+               "sound has no samples"},
+        damage{"format renamed", FIRE_FILE, text_at(12, "fmtx"),
+               "sound data comes before its format"},
+        damage{"data renamed", FIRE_FILE, text_at(36, "date"), "sound has no data"}));
+
+// target.dat: magic 0, "ALL." 4, count 8; object 0 at 12: type, stored size 16, size 20, then
+// depth 24, width 26, height 28 and the pixels; four bitmaps, the last ending the file.
+INSTANTIATE_TEST_SUITE_P(
+    DataFiles, Damaged,
+    testing::Values(
+        damage{"emptied", TARGET_FILE, cut_to(0), "file is empty"},
+        damage{"magic cut", TARGET_FILE, cut_to(6), "not a data file"},
+        damage{"packed", TARGET_FILE, text_at(0, "slh!"), "packed data file; save it unpacked"},
+        damage{"other magic", TARGET_FILE, text_at(0, "PK\3\4"), "not a data file"},
+        damage{"old format", TARGET_FILE, text_at(4, "ALL\0"), "not a data file"},
+        damage{"count cut", TARGET_FILE, cut_to(10), "file is cut short"},
+        damage{"huge count", TARGET_FILE, be32_at(8, 0xFFFFFFFF),
+               "object count 4294967295 is more than any file holds"},
+        damage{"one object too many", TARGET_FILE, be32_at(8, 5), "file is cut short"},
+        damage{"object header cut", TARGET_FILE, cut_to(18), "file is cut short"},
+        damage{"packed object", TARGET_FILE, be32_at(20, 0x80000000),
+               "object 0 is packed; save the data file unpacked"},
+        damage{"sizes disagree", TARGET_FILE, be32_at(16, 12),
+               "object 0: sizes 12 and 2207 disagree"},
+        damage{"object past the end", TARGET_FILE,
+               [](bytes &b) {
+                   set_be32(b, 16, 0x7FFFFFFF);
+                   set_be32(b, 20, 0x7FFFFFFF);
+               },
+               "file is cut short"},
+        damage{"cut in the last object", TARGET_FILE, cut_to(-1), "file is cut short"},
+        damage{"depth 7", TARGET_FILE, be16_at(24, 7),
+               "object 0: bitmap of 7 bits per pixel, needs 8, 15, 16, 24 or 32"},
+        damage{"no width", TARGET_FILE, be16_at(26, 0), "object 0: bitmap of 0x71 is empty"},
+        damage{"huge bitmap", TARGET_FILE, be16_at(26, 0xFFFF),
+               "object 0: bitmap of 65535x71 needs 4652985 bytes, has 2201"},
+        damage{"typed as the end marker", TARGET_FILE, be32_at(12, 0xFFFFFFFF),
+               "object 0 has the end marker as its type"},
+        damage{"bitmap as a font", TARGET_FILE, text_at(12, "FONT"),
+               "object 0 is a font, which the game does not take"},
+        damage{"bitmap as RLE", TARGET_FILE, text_at(12, "RLE "),
+               "object 0 is an RLE sprite, which the game does not take"},
+        damage{"bitmap as a data file", TARGET_FILE, text_at(12, "FILE"),
+               "object 0.55: sizes 0 and 251658240 disagree"}));
+
+// ---------------------------------------------------------------------------------------
+// Data files of every structure the library reads, built byte by byte.
+
+struct built {
+    const char *what;
+    bytes file;
+    const char *fault;
+};
+
+std::ostream &operator<<(std::ostream &out, const built &b) {
+    return out << b.what;
+}
+
+bytes sprite() {
+    return object("BMP ", bitmap_body(8, 4, 3, 1));
+}
+
+bytes nested(int depth) {
+    return depth == 0 ? sprite() : object("FILE", object_list(1, {nested(depth - 1)}));
+}
+
+class Built : public testing::TestWithParam<built> {};
+
+TEST_P(Built, GivesItsFault) {
+    EXPECT_EQ(dat(GetParam().file), GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataFiles, Built,
+    testing::Values(
+        built{"no objects", datafile(0, {}), ""},
+        built{"properties before objects",
+              datafile(2, {property("NAME", "CROSS"), property("ORIG", ""), sprite(), sprite()}),
+              ""},
+        built{"every depth and raw type",
+              datafile(9, {object("BMP ", bitmap_body(15, 2, 2, 0)),
+                           object("BMP ", bitmap_body(16, 2, 2, 0)),
+                           object("BMP ", bitmap_body(24, 2, 2, 0)),
+                           object("BMP ", bitmap_body(32, 2, 2, 0)),
+                           object("BMP ", bitmap_body(-32, 2, 2, 0)), object("PAL ", bytes(1024)),
+                           object("DATA", {}), object("info", bytes(7)),
+                           object("SAMP", sample_body(-16, 22050, 5))}),
+              ""},
+        built{"nested to the limit", datafile(1, {nested(MAX_DATAFILE_NESTING)}), ""},
+        built{"nested past the limit", datafile(1, {nested(MAX_DATAFILE_NESTING + 1)}),
+              "object 0.0.0.0.0.0.0.0.0: data files nested more than 8 deep"},
+        built{"nested count overrun", datafile(1, {object("FILE", object_list(2, {sprite()}))}),
+              "object 0: objects run past its end"},
+        built{"fault inside a nested file",
+              datafile(2, {sprite(),
+                           object("FILE", object_list(1, {object("MIDI", bytes(200))}))}),
+              "object 1.0 is a MIDI tune, which the game does not take"},
+        built{"property cut", datafile(1, {bytes{'p', 'r', 'o', 'p', 'N', 'A'}}),
+              "file is cut short"},
+        built{"negative property",
+              [] {
+                  bytes p = property("NAME", "X");
+                  set_be32(p, 8, 0xFFFFFFFF);
+                  return datafile(1, {p, sprite()});
+              }(),
+              "object 0: property size -1 is negative"},
+        built{"property past the end",
+              datafile(1, {[] {
+                           bytes p = property("NAME", "X");
+                           set_be32(p, 8, 1000);
+                           return p;
+                       }()}),
+              "file is cut short"},
+        built{"sample of 12 bits", datafile(1, {object("SAMP", sample_body(12, 8000, 0))}),
+              "object 0: sample of 12 bits, needs 8 or 16"},
+        built{"empty sample", datafile(1, {object("SAMP", sample_body(8, 8000, 0))}),
+              "object 0: sample is empty"},
+        built{"sample longer than its data",
+              [] {
+                  bytes body = sample_body(16, 8000, 10);
+                  set_be32(body, 4, 11);
+                  return datafile(1, {object("SAMP", body)});
+              }(),
+              "object 0: sample of length 11 needs 22 bytes, has 20"},
+        built{"RGBA bitmap short of its alpha",
+              [] {
+                  bytes body = bitmap_body(32, 2, 2, 0);
+                  set_be16(body, 0, 0xFFE0); // -32: four bytes a pixel
+                  return datafile(1, {object("BMP ", body)});
+              }(),
+              "object 0: bitmap of 2x2 needs 16 bytes, has 12"}));
+
+// ---------------------------------------------------------------------------------------
+// Files written by the library's own archiver: what it stores plainly passes (with the
+// properties and the info object it adds), what it compresses is refused.
+
+TEST(FileCheck, ReadsTheArchiversFilesAndRefusesItsPackedOnes) {
+    const std::filesystem::path dir = testing::TempDir() + "/kpb-dat";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(in_data(BACK_FILE), dir / "back.pcx",
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto archive = [&](const char *options, const char *name) {
+        std::filesystem::remove(dir / name);
+        const std::string command = "cd '" + dir.string() + "' && dat " + options + " " + name +
+                                    " -t BMP -bpp 8 -a back.pcx >/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return read_bytes((dir / name).string());
+    };
+    EXPECT_EQ(dat(archive("", "plain.dat")), "");
+    EXPECT_EQ(dat(archive("-c1", "objects.dat")),
+              "object 0 is packed; save the data file unpacked");
+    EXPECT_EQ(dat(archive("-c2", "whole.dat")), "packed data file; save it unpacked");
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
