@@ -1,8 +1,9 @@
 #pragma once
 // Control: the mouse and four keys turned into play. Escape quits, and so does a quit request
 // (shell/quit.h), read in the same place; the keys 1 to 3 force a crosshair picture while
-// held, releasing the left button fires, releasing the right button reloads. Button releases are seen between two frames, so a press and release inside one
-// frame is not seen, and holding a button does nothing until it is let go.
+// held, releasing the left button fires, releasing the right button reloads. Button releases are
+// seen between two frames, so a press and release inside one frame is not seen, and holding a
+// button does nothing until it is let go.
 //
 // Globals owned here:
 //   mouse_p   the button word as the previous frame saw it; survives rounds, so a button held

@@ -25,9 +25,9 @@ static void catch_quit_signal(int signal_number) {
     sigaction(signal_number, &action, nullptr);
 }
 
-// The library's SIGSEGV handler serves any signal: it shuts the library down and raises the
-// signal it was called for, guarding against a shutdown that would hang. Reset on entry and
-// not blocked, so that raise ends the process at once with the default action.
+// The library's SIGSEGV handler serves any signal: it shuts the library down, says so with the
+// signal's number on stderr and raises the signal it was called for. Reset on entry and not
+// blocked, so that the raise ends the process at once with the default action.
 static void shut_down_library_on(int signal_number) {
     struct sigaction library {};
     sigaction(SIGSEGV, nullptr, &library);
