@@ -5,6 +5,7 @@
 #include "input/sound.h"
 #include "play/player.h"
 #include "play/weapon.h"
+#include "shell/quit.h"
 
 #include <allegro.h>
 
@@ -57,8 +58,9 @@ static void reload() {
 
 void check_control() {
     player.attack = 0;
-    // Escape outranks a lost round in the same frame: the game ends instead of going on.
-    if (key[KEY_ESC]) {
+    // Escape, or a close or a signal since the last frame, outranks a lost round in the same
+    // frame: the game ends instead of going on.
+    if (key[KEY_ESC] || quit_request != 0) {
         Exit_flag = QUIT_GAME;
     }
     force_crosshair();

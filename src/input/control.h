@@ -1,8 +1,9 @@
 #pragma once
-// Control: the mouse and four keys turned into play. Escape quits, the keys 1 to 3 force a
-// crosshair picture while held, releasing the left button fires, releasing the right button
-// reloads. Button releases are seen between two frames, so a press and release inside one
-// frame is not seen, and holding a button does nothing until it is let go.
+// Control: the mouse and four keys turned into play. Escape quits, and so does a quit request
+// (shell/quit.h), read in the same place; the keys 1 to 3 force a crosshair picture while
+// held, releasing the left button fires, releasing the right button reloads. Button releases are
+// seen between two frames, so a press and release inside one frame is not seen, and holding a
+// button does nothing until it is let go.
 //
 // Globals owned here:
 //   mouse_p   the button word as the previous frame saw it; survives rounds, so a button held
@@ -23,6 +24,6 @@ void install_control();
 // Polls the mouse and keyboard where the platform needs it. Called before each reading of
 // the input: once per frame before check_control, and on every pass of the logo's wait.
 void poll_input();
-// The frame's input, on one reading of the button word. Called once per frame, after the
-// frame update and before the composition.
+// The frame's input, on one reading of the button word, and the quit request. Called once per
+// frame, after the frame update and before the composition.
 void check_control();

@@ -2,12 +2,14 @@
 //
 // main() owns the life of the program. The routines here serve only it: set_video() brings up
 // the library, the screen mode and the two pages; logo() shows the title until Enter or the
-// space bar; sync_timer() is the 40 ms timer callback, and sync_timer_end() marks where its
-// code ends, so that start-up can keep that code resident.
+// space bar, or until a quit request; sync_timer() is the 40 ms timer callback, and
+// sync_timer_end() marks where its code ends, so that start-up can keep that code resident.
+// A quit request during the logo skips the loads and the rounds: the best score stays 0.
 #include "assets/assets.h"
 #include "input/control.h"
 #include "play/player.h"
 #include "shell/memory_lock.h"
+#include "shell/quit.h"
 #include "shell/round.h"
 #include "shell/screen.h"
 
@@ -55,8 +57,9 @@ static void set_video() {
     page[1] = create_bitmap(FIELD_W, FIELD_H);
 }
 
+// Escape is no way out of the logo, but a close or a signal is.
 static void wait_for_enter_or_space() {
-    while (!key[KEY_ENTER] && !key[KEY_SPACE]) {
+    while (!key[KEY_ENTER] && !key[KEY_SPACE] && quit_request == 0) {
         rest(1);
         poll_input();
     }
@@ -84,14 +87,15 @@ static void start_up() {
     require_asset_files();
     lock_timer();
     set_video();
+    install_quit();
     install_timer();
     install_int_ex(sync_timer, FRAME_TICKS);
     install_control();
     install_sound(DIGI_AUTODETECT, MIDI_NONE, "");
     logo();
-    load_assets();
 }
 
+// The data files that were never loaded are null, which unload_datafile passes over.
 static void shut_down() {
     unload_assets();
     allegro_exit();
@@ -100,7 +104,10 @@ static void shut_down() {
 
 int main() {
     start_up();
-    play_rounds();
+    if (quit_request == 0) {
+        load_assets();
+        play_rounds();
+    }
     shut_down();
     return 0;
 }

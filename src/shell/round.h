@@ -1,7 +1,7 @@
 #pragma once
 // Round: the loads of the run, and the loop of rounds and frames. A round is frames until Exit_flag
-// is set; a lost round is followed at once by the next, Escape ends the run. The best round result
-// of the run is kept in player.best_score. No globals of its own.
+// is set; a lost round is followed at once by the next, Escape or a quit request ends the run. The
+// best round result of the run is kept in player.best_score. No globals of its own.
 
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +24,8 @@ void end_round();
 // One frame: the update, the controls, the composition and display, then the wait for the
 // next tick of the 40 ms timer.
 void play_frame();
-// Rounds until Escape. Called once by main() after the loads.
+// Rounds until Escape or a quit request. Called once by main() after the loads, unless a
+// quit request came during the logo.
 void play_rounds();
 // Spins, giving up the processor, until the timer has ticked since the frame began.
 void wait_for_tick();

@@ -1,0 +1,65 @@
+#!/bin/bash
+# Ways out besides Escape. The close button, SIGTERM and SIGINT end the game as Escape does,
+# during play and during the logo (which Escape cannot end): status 0 and the closing texts.
+# A fatal signal shuts the library down, giving the display back, and the game dies by it.
+source "$(dirname "$0")/lib.sh" "$@" || exit 1
+
+CLOSE_WINDOW=${KPB_CLOSE_WINDOW:-}
+[ -x "$CLOSE_WINDOW" ] || fail "no close-window helper in KPB_CLOSE_WINDOW"
+TITLE='Kill Plovek Bug. ver 0.0002 beta :) '
+
+# ask way: the request to end the game.
+ask() {
+    case $1 in
+    close) "$CLOSE_WINDOW" kill-plovek-bug || fail "no game window takes a close message" ;;
+    *) kill -"$1" "$GAME_PID" ;;
+    esac
+}
+
+# quits way when: the game ends after the request with status 0 and the six closing lines;
+# a game that was still at its logo never played, so its best score is 0.
+quits() {
+    note "$1 during the $2"
+    if [ "$2" = logo ]; then
+        start_game
+        sleep 2
+    else
+        start_play
+    fi
+    ask "$1"
+    wait_exit 10
+    [ "$GAME_STATUS" -eq 0 ] || fail "$1 during the $2: status $GAME_STATUS, $(cat "$WORK/err")"
+    local best='^Your Best Score : [0-9]+ $'
+    [ "$2" = logo ] && best='^Your Best Score : 0 $'
+    grep -Eq "$best" <(head -1 "$WORK/out") || fail "$1 during the $2: $(head -1 "$WORK/out")"
+    [ "$(sed -n 2p "$WORK/out")" = "$TITLE" ] || fail "$1 during the $2: no title line"
+    [ "$(wc -l <"$WORK/out")" -eq 6 ] || fail "$1 during the $2: $(wc -l <"$WORK/out") lines out"
+}
+
+quits TERM play
+quits TERM logo
+quits INT play
+quits close play
+quits close logo
+
+# dies signal number: the library shut down before the end (its own line on standard error),
+# the process ended by the signal, no closing texts, no window of the game left.
+dies() {
+    note "$1 at the logo"
+    start_game
+    sleep 2
+    kill -"$1" "$GAME_PID"
+    wait_exit 10
+    [ "$GAME_STATUS" -eq $((128 + $2)) ] || fail "$1: status $GAME_STATUS"
+    grep -q "^Shutting down Allegro due to signal #$2\$" "$WORK/err" ||
+        fail "$1: the library was not shut down: $(cat "$WORK/err")"
+    [ ! -s "$WORK/out" ] || fail "$1: closing texts printed: $(cat "$WORK/out")"
+    ! "$CLOSE_WINDOW" kill-plovek-bug || fail "$1: the game's window is still there"
+}
+
+dies SEGV 11
+dies BUS 7
+dies FPE 8
+dies ILL 4
+dies ABRT 6
+note "passed"
