@@ -1,8 +1,9 @@
 # The two commands of the README. Both install what is missing, then build.
 BUILD := build
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
+PREFIX := /usr/local
 
-.PHONY: all deps build play test bench format clean
+.PHONY: all deps build play test bench format clean install pictures
 
 all: build
 
@@ -27,6 +28,14 @@ test: build
 
 bench: build
 	$(BUILD)/kpb-bench
+
+# The launcher, program, assets, desktop entry, icon and man page under PREFIX (DESTDIR honoured).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The README's pictures, from the game played under a virtual display of its own size.
+pictures: build
+	$(XVFB) tools/screenshots.sh $(BUILD)/kill-plovek-bug data docs
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
