@@ -33,8 +33,9 @@ icon="$TREE/share/icons/hicolor/64x64/apps/$NAME.png"
 
 man_page="$TREE/share/man/man6/$NAME.6"
 cmp -s "$MAN_PAGE" "$man_page" || fail "share/man/man6/$NAME.6 is not the man page"
-groff -man -Tutf8 -ww -z "$man_page" 2>"$WORK/man.err" && [ ! -s "$WORK/man.err" ] ||
+if ! groff -man -Tutf8 -ww -z "$man_page" 2>"$WORK/man.err" || [ -s "$WORK/man.err" ]; then
     fail "the man page does not format cleanly: $(cat "$WORK/man.err")"
+fi
 
 # Called from / through a link in another folder, as a distribution's /usr/games link would.
 mkdir "$WORK/links"
