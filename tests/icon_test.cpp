@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,7 +79,11 @@ TEST_P(PngRoundTrip, DecodesToTheSamePixels) {
 
 // One pixel; odd sizes; just over one stored block (65535 bytes) of rows; several blocks.
 INSTANTIATE_TEST_SUITE_P(PngWriter, PngRoundTrip,
-                         testing::Values(Size{1, 1}, Size{3, 5}, Size{128, 128}, Size{300, 200}));
+                         testing::Values(Size{1, 1}, Size{3, 5}, Size{128, 128}, Size{300, 200}),
+                         [](const testing::TestParamInfo<Size> &info) {
+                             return std::to_string(info.param.w) + "x" +
+                                    std::to_string(info.param.h);
+                         });
 
 TEST(PngWriter, FailsWhenItCannotWrite) {
     EXPECT_FALSE(write_png("/nonexistent-folder/icon.png", png_bytes(1, 1, pattern(1, 1))));
