@@ -2,8 +2,9 @@
 BUILD := build
 SAN_BUILD := $(BUILD)-san
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
+PREFIX := /usr/local
 
-.PHONY: all deps build play test bench cpu fuzz format clean
+.PHONY: all deps build play test bench cpu fuzz format clean install pictures
 
 all: build
 
@@ -51,6 +52,14 @@ fuzz: build
 		tests/fuzz/file_check_fuzz.cpp $$(pkg-config --libs allegro) -o $(FUZZ_DIR)/file-check-fuzz
 	cp data/*.pcx data/*.dat data/*.wav $(FUZZ_DIR)/corpus/
 	cd $(FUZZ_DIR) && ./file-check-fuzz -max_total_time=$(FUZZ_SECONDS) corpus
+
+# The launcher, program, assets, desktop entry, icon and man page under PREFIX (DESTDIR honoured).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The README's pictures, from the game played under a virtual display of its own size.
+pictures: build
+	$(XVFB) tools/screenshots.sh $(BUILD)/kill-plovek-bug data docs
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

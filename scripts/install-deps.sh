@@ -8,6 +8,7 @@ packages=(
     liballegro4-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick
+    desktop-file-utils groff-base
 )
 
 missing=()

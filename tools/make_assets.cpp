@@ -1,10 +1,12 @@
 // make-assets OUTDIR [--sheet SHEETDIR]: draws and synthesises the game's ten asset files
 // into OUTDIR. Everything is made from code and fixed seeds, so every run gives the same
 // bytes. With --sheet it also writes review pictures of the sprites into SHEETDIR.
+// make-assets --icon FILE.png: writes only the desktop icon, which the game never reads.
 
 #include "assets/assets.h"
 #include "bug.h"
 #include "datafile_writer.h"
+#include "icon.h"
 #include "palette.h"
 #include "scenery.h"
 #include "sheet.h"
@@ -86,9 +88,11 @@ const char *write_all(const std::string &dir) {
 } // namespace
 
 int main(int argc, char **argv) {
+    const bool icon = argc == 3 && std::strcmp(argv[1], "--icon") == 0;
     const bool sheet = argc == 4 && std::strcmp(argv[2], "--sheet") == 0;
-    if (argc != 2 && !sheet) {
-        std::fprintf(stderr, "usage: make-assets OUTDIR [--sheet SHEETDIR]\n");
+    if (argc != 2 && !sheet && !icon) {
+        std::fprintf(stderr, "usage: make-assets OUTDIR [--sheet SHEETDIR]\n"
+                             "       make-assets --icon FILE.png\n");
         return 2;
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
@@ -96,6 +100,13 @@ int main(int argc, char **argv) {
         return 1;
     }
     set_color_depth(GAME_COLOUR_DEPTH);
+    if (icon) {
+        if (!write_icon(argv[2])) {
+            std::fprintf(stderr, "make-assets: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     const std::string dir = argv[1];
     if (const char *failed = write_all(dir)) {
         std::fprintf(stderr, "make-assets: cannot write %s/%s\n", dir.c_str(), failed);

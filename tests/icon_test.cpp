@@ -1,0 +1,127 @@
+// The desktop icon and the PNG writer behind it, read back by ImageMagick: an independent
+// decoder that rejects a wrong checksum, block length or row layout.
+#include "tools/png_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string scratch(const char *name) {
+    return (std::filesystem::temp_directory_path() /
+            (std::string("kpb-icon-") + std::to_string(getpid()) + "-" + name))
+        .string();
+}
+
+std::vector<uint8_t> file_bytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The picture's pixels as ImageMagick decodes them; empty when it refuses the file.
+std::vector<uint8_t> decoded_rgba(const std::string &path) {
+    const std::string command = "convert '" + path + "' -depth 8 rgba:- 2>/dev/null";
+    std::FILE *pipe = popen(command.c_str(), "r");
+    std::vector<uint8_t> pixels;
+    if (pipe == nullptr) {
+        return pixels;
+    }
+    int c;
+    while ((c = std::fgetc(pipe)) != EOF) {
+        pixels.push_back(static_cast<uint8_t>(c));
+    }
+    return pclose(pipe) == 0 ? pixels : std::vector<uint8_t>{};
+}
+
+std::string decoded_size(const std::string &path) {
+    const std::string command = "identify -format '%wx%h' '" + path + "' 2>/dev/null";
+    std::FILE *pipe = popen(command.c_str(), "r");
+    char text[32] = {};
+    if (pipe != nullptr) {
+        std::fgets(text, sizeof text, pipe);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// Every byte different from its neighbours, so a shifted row or a lost byte shows.
+std::vector<uint8_t> pattern(int w, int h) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * RGBA_BYTES);
+    for (size_t i = 0; i < rgba.size(); i++) {
+        rgba[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    }
+    return rgba;
+}
+
+struct Size {
+    int w, h;
+};
+
+class PngRoundTrip : public testing::TestWithParam<Size> {};
+
+TEST_P(PngRoundTrip, DecodesToTheSamePixels) {
+    const Size size = GetParam();
+    const std::vector<uint8_t> rgba = pattern(size.w, size.h);
+    const std::string path = scratch("round.png");
+    ASSERT_TRUE(write_png(path, png_bytes(size.w, size.h, rgba)));
+    EXPECT_EQ(decoded_size(path), std::to_string(size.w) + "x" + std::to_string(size.h));
+    EXPECT_TRUE(decoded_rgba(path) == rgba);
+    std::filesystem::remove(path);
+}
+
+// One pixel; odd sizes; just over one stored block (65535 bytes) of rows; several blocks.
+INSTANTIATE_TEST_SUITE_P(PngWriter, PngRoundTrip,
+                         testing::Values(Size{1, 1}, Size{3, 5}, Size{128, 128}, Size{300, 200}),
+                         [](const testing::TestParamInfo<Size> &info) {
+                             return std::to_string(info.param.w) + "x" +
+                                    std::to_string(info.param.h);
+                         });
+
+TEST(PngWriter, FailsWhenItCannotWrite) {
+    EXPECT_FALSE(write_png("/nonexistent-folder/icon.png", png_bytes(1, 1, pattern(1, 1))));
+}
+
+TEST(PngWriter, TakesColoursThroughThePaletteWithColourZeroSeeThrough) {
+    BITMAP *picture = create_bitmap_ex(8, 3, 1);
+    ASSERT_NE(picture, nullptr);
+    PALETTE pal = {};
+    pal[0] = RGB{63, 63, 63, 0};
+    pal[1] = RGB{63, 0, 32, 0};
+    pal[2] = RGB{1, 62, 0, 0};
+    for (int x = 0; x < 3; x++) {
+        putpixel(picture, x, 0, x);
+    }
+    const std::vector<uint8_t> want = {255, 255, 255, 0, 255, 0, 130, 255, 4, 251, 0, 255};
+    EXPECT_TRUE(rgba_of(picture, pal) == want);
+    destroy_bitmap(picture);
+}
+
+// The icon as the build makes it: a 64x64 picture with a see-through border around the bug,
+// and the same bytes on every run.
+TEST(Icon, IsTheSameSeeThroughSquareOnEveryRun) {
+    const std::string first = scratch("first.png");
+    const std::string second = scratch("second.png");
+    const std::string make = std::string("'") + MAKE_ASSETS_PATH + "' --icon ";
+    ASSERT_EQ(std::system((make + "'" + first + "'").c_str()), 0);
+    ASSERT_EQ(std::system((make + "'" + second + "'").c_str()), 0);
+    EXPECT_TRUE(file_bytes(first) == file_bytes(second));
+    EXPECT_EQ(decoded_size(first), "64x64");
+    const std::vector<uint8_t> rgba = decoded_rgba(first);
+    ASSERT_EQ(rgba.size(), 64u * 64u * RGBA_BYTES);
+    const auto alpha = [&](int x, int y) { return rgba[(y * 64 + x) * RGBA_BYTES + 3]; };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(63, 63), 0);
+    EXPECT_EQ(alpha(32, 32), 255);
+    std::filesystem::remove(first);
+    std::filesystem::remove(second);
+}
+
+} // namespace
