@@ -13,7 +13,7 @@ deps:
 
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j
+	@cmake --build $(BUILD) -j $$(nproc)
 
 # The game reads its ten files from its working directory.
 play: build
@@ -30,7 +30,7 @@ run_suite = if [ -n "$$DISPLAY" ]; then \
 test: build
 	@$(call run_suite,$(BUILD))
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKPB_SANITIZE=ON >/dev/null
-	@cmake --build $(SAN_BUILD) -j
+	@cmake --build $(SAN_BUILD) -j $$(nproc)
 	@$(call run_suite,$(SAN_BUILD))
 
 bench: build
