@@ -11,7 +11,6 @@ set -u
 OUT=$(realpath "$3")
 source "$(dirname "$0")/../tests/e2e/lib.sh" "$1" "$2" || exit 1
 
-HEARTS=20
 TRIES=60 # volleys at most
 ENOUGH=10 # worth of a picture that ends the search early
 # Seconds ahead of the bug's motion of the shots of a volley: the release, the frame that
@@ -21,42 +20,6 @@ LEADS="0.15 0.25 0.35"
 # save picture name: the screenshot as a palette PNG without dates, so only pixels differ.
 save() {
     convert "$1" -strip "PNG8:$OUT/$2.png"
-}
-
-now() {
-    date +%s.%3N
-}
-
-hearts() {
-    local i n=0
-    for ((i = 0; i < HEARTS; i++)); do
-        same_colour "$(rgb "$1" $((355 + 10 * i)) 434)" "$HEART" && n=$((n + 1))
-    done
-    echo $n
-}
-
-bugs_in() {
-    mask_vs_back "$1" "$1.mask.png"
-    blobs "$1.mask.png"
-}
-
-# moving_bug a b: "x y dx dy" of a bug that moves between the two pictures (explosions stand
-# still), the slowest of them: the easiest to hit.
-moving_bug() {
-    awk 'NR == FNR { ax[NR] = $2; ay[NR] = $3; aa[NR] = $1; n = NR; next }
-         $2 > 30 && $2 < 610 && $3 > 75 && $3 < 400 {
-             best = -1
-             for (i = 1; i <= n; i++) {
-                 d = (ax[i] - $2) ^ 2 + (ay[i] - $3) ^ 2
-                 if (best < 0 || d < best) { best = d; j = i }
-             }
-             if (best < 0 || best > 60 ^ 2) next
-             if (best == 0 && (aa[j] - $1) ^ 2 < ($1 / 30) ^ 2) next
-             if (pick == "" || best < slowest) {
-                 slowest = best; pick = $2 " " $3 " " ($2 - ax[j]) " " ($3 - ay[j])
-             }
-         }
-         END { if (pick != "") print pick }' <(bugs_in "$1") <(bugs_in "$2")
 }
 
 # aim_and_fire: two quick pictures give a bug's motion; then a volley of shots, each aimed
@@ -70,7 +33,7 @@ aim_and_fire() {
     sleep 0.1
     t_b=$(now)
     b=$(shot aim_b)
-    read -r x y dx dy <<<"$(moving_bug "$a" "$b")"
+    read -r x y dx dy <<<"$(slowest_bug "$a" "$b")"
     [ -n "${dy:-}" ] || return 1
     for lead in $LEADS; do
         read -r x_at y_at <<<"$(awk -v x="$x" -v y="$y" -v dx="$dx" -v dy="$dy" \

@@ -171,3 +171,46 @@ start_play() {
     sleep 1.5
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended early: $(cat "$WORK/err")"
 }
+
+# The hit-point icons at the start of a round; a script sets HEART to their colour.
+HEARTS=20
+
+# hearts picture: how many of the hit-point icons at (350 + 10 i, 430) show the colour HEART.
+hearts() {
+    local i n=0
+    for ((i = 0; i < HEARTS; i++)); do
+        same_colour "$(rgb "$1" $((355 + 10 * i)) 434)" "$HEART" && n=$((n + 1))
+    done
+    echo $n
+}
+
+# now: seconds since the epoch, to the millisecond.
+now() {
+    date +%s.%3N
+}
+
+# bugs_in picture: "area x y" of every sprite on the play field.
+bugs_in() {
+    mask_vs_back "$1" "$1.mask.png"
+    blobs "$1.mask.png"
+}
+
+# slowest_bug a b: "x y dx dy" of the bug that moved least from picture a to picture b (its
+# place in b and its move since a), leaving out what did not change at all (explosions).
+# Bugs are told apart by their nearest blob in the other picture.
+slowest_bug() {
+    awk 'NR == FNR { ax[NR] = $2; ay[NR] = $3; aa[NR] = $1; n = NR; next }
+         $2 > 30 && $2 < 610 && $3 > 75 && $3 < 400 {
+             best = -1
+             for (i = 1; i <= n; i++) {
+                 d = (ax[i] - $2) ^ 2 + (ay[i] - $3) ^ 2
+                 if (best < 0 || d < best) { best = d; j = i }
+             }
+             if (best < 0 || best > 60 ^ 2) next
+             if (best == 0 && (aa[j] - $1) ^ 2 < ($1 / 30) ^ 2) next
+             if (pick == "" || best < slowest) {
+                 slowest = best; pick = $2 " " $3 " " ($2 - ax[j]) " " ($3 - ay[j])
+             }
+         }
+         END { if (pick != "") print pick }' <(bugs_in "$1") <(bugs_in "$2")
+}
