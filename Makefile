@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two commands of the README. Both install what is missing, then build.
 BUILD := build
 SAN_BUILD := $(BUILD)-san

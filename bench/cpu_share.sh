@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Processor share of the game in play, beside the least a loop of its shape costs.
 #
 #   bench/cpu_share.sh <build folder> [seconds]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmarks: one frame's own work (the update, the controls, the composition into page[0])
 // against the 40 ms a frame has, and against the floor of copying two whole frames. Runs on
 // memory bitmaps, without a display: the retrace wait and the copy to the screen are the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a frame loop of the game's shape can cost: the library in the game's 640x480
 // 8-bit mode, a 40 ms timer, a 640x480 off-screen frame copied to the screen after the retrace
 // wait, and the wait for the next tick resting 1 ms at a time. bench/cpu_share.sh runs it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs exactly the Debian packages that building, playing and testing need and that are
 # missing; does nothing when all of them are there. Used by `make play`, `make test` and CI.
 set -euo pipefail

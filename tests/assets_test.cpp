@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ten asset files as the game reads them from data/: sizes, object order, transparency,
 // aiming points, shared palette, sounds, and that the generator makes the same bytes every run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests: the controls and their sounds, driven frame by frame through the input globals the
 // library keeps. Every test here lasts a few frames, too few for a bug that enters at an edge
 // to reach the aim or to bite, so only the controls make sounds.

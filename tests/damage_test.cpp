@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damage campaign: every one of the ten asset files spoiled in many ways (cut at each structural
 // boundary and at random points, header bytes flipped, counts and sizes made huge or negative,
 // emptied, a folder in its place), and the game's real start-up run on each in a child process:

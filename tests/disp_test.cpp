@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests: the status display, read off the pixels of page[0] with solid fixture icons.
 #include "assets/assets.h"
 #include "draw/disp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests: the bugs drawn by depth, the shot marks, and the crosshair with the picture it
 // settles. Solid fixture art makes every drawn box readable off page[0].
 #include "assets/assets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests: the bugs' rules of life: the point-in-box test, a bug's life counted in updates, the
 // limits, bites, kills and falls, removals, the spawn and its random numbers, animation rows.
 #include "input/sound.h"

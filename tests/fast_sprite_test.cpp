@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests: the run-length copies draw exactly what the library's own sprite calls draw. Busy
 // fields of the real art, at every depth, partly off the frame, are composed once through
 // the copies and once with the copies unloaded, and the two frames must agree in every pixel.

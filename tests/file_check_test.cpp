@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The structure checks of the asset files: the ten real files pass, files written by the
 // library's own `dat` tool pass or are refused as packed, and each kind of damage gives its
 // fault. What the library then does with files that pass is the damage campaign's concern.

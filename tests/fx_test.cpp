@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests: the explosions a bite leaves: created and advanced in the same update, stopping on
 // the last picture, the table's limits, and how they are drawn. Each picture of the fixture
 // art has its own colour, so the picture on the frame can be read off a pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop icon and the PNG writer behind it, read back by ImageMagick: an independent
 // decoder that rejects a wrong checksum, block length or row layout.
 #include "tools/png_writer.h"

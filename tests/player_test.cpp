@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests: the player record and the frame update's own rules: hit points, the lost round, the
 // level rise, the crosshair picture reset and the new bug's chance in every frame.
 #include "play/enemy.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests: quit requests from outside the game's keys. A caught signal only leaves the request and
 // the program goes on; the controls then end the game after that frame, as Escape does, even
 // in the frame that loses the round, and the rest of the frame's input still acts.

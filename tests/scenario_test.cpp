@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests: whole frames of play, update, controls and composition, from a shot to its kill,
 // from kills to a level, and from bites to the end of a round.
 #include "assets/assets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests: the program shell. The round result and the best score, the stacking order of a
 // composed frame, the closing texts, the start-up checks of the asset files, and the resets
 // at the start of a round.

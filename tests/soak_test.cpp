@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Soak: a long run of scripted random play on the real assets, rounds driven the way
 // play_rounds() drives them, with the rules that must hold after every frame checked after
 // every frame. The script aims at bugs (leading them, so that kills come and the level rises)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound: a sample that did not load is never handed to the library, which would crash on it;
 // the shot it belongs to still happens.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests: shots fired, their flight and expiry, and the hit test that draw_weapon runs for each
 // shot against every bug.
 #include "input/sound.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Plovek bug: a green beetle with red eyes and glassy wings, in the game's three poses.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small drawing kit shared by every picture: owned bitmaps, a seeded random source and a few
 // shapes that Allegro lacks (shaded blobs, thick lines, outlines).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datafile_writer.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes an Allegro datafile of 8-bit bitmaps: no names, no dates, objects in the given
 // order, so the same pictures always give the same bytes.

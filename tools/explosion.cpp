@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fx.dat: a bite's fireball growing into smoke, then the scorch mark it leaves behind.
 
 #include "sprites.h"

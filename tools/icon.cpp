@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "icon.h"
 
 #include "assets/assets.h"

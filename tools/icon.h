@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The desktop icon: the Plovek bug under the red crosshair, on a transparent square.
 

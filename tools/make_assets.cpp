@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // make-assets OUTDIR [--sheet SHEETDIR]: draws and synthesises the game's ten asset files
 // into OUTDIR. Everything is made from code and fixed seeds, so every run gives the same
 // bytes. With --sheet it also writes review pictures of the sprites into SHEETDIR.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game palette (stored in back.pcx, read by every sprite) and the logo's own palette.
 // Colours come in ramps of 16 entries, lightest first, so a shape can be shaded by stepping

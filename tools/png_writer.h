@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A small PNG writer for the desktop icon: 8-bit RGBA, no compression (deflate's stored
 // blocks), no dates or text, so the same pixels always give the same bytes. Allegro 4 writes

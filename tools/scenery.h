@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two full-screen pictures: the play field and the title screen.
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # screenshots.sh GAME DATADIR OUTDIR: the README's pictures, taken from the real game under
 # the X display in $DISPLAY (make pictures gives it a virtual one of the game's size).
 #   OUTDIR/title.png  the title screen

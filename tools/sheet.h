@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Review pictures for the artist: the data files read back as the game reads them and drawn
 // over the play field, so each sprite is judged where it will be seen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The four sound effects, synthesised, and a plain PCM WAV writer for them.
 

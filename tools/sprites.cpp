@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sprites.h"
 
 #include "assets/assets.h"

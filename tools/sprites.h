@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The sprites of target.dat, disp.dat and fx.dat, in the order the game indexes them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Assets: the start-up checks.
 #include "assets/assets.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Assets: the ten files the game reads at start-up, the object indices that the modules draw
 // by, and the start-up checks that stop the game cleanly when a file is unfit.

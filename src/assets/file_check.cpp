@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File check: each asset's structure walked from its bytes, the way its loader walks it.
 #include "assets/file_check.h"
 

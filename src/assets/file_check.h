@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // File check: the structure of each asset file, read from its bytes before the library's loaders
 // see it. Those loaders trust every count and size they read: a damaged data file ends in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Depth: sizing sprites by depth.
 #include "draw/depth.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Depth: how a sprite is sized by its depth z. Own size at depths -1, 0 and 1, smaller
 // farther away (z > 0), larger nearer (z < 0), kept about centred on its unscaled place.

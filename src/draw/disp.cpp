@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Disp: the status display.
 #include "draw/disp.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Disp: the status display over the play field. One cartridge per shot left, a reload
 // picture while the magazine is empty, one heart per hit point, the kill bar towards the

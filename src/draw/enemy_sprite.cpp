@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Enemy sprites: drawing the bugs by depth.
 #include "draw/enemy_sprite.h"
 

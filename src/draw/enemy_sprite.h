@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Enemy sprites: every live bug drawn into the frame, its size showing its depth. Reads the
 // bug table (play/enemy.h); changes nothing but page[0]. No globals of its own.

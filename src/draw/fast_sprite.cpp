@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fast sprites: the run-length copies of the game's pictures.
 #include "draw/fast_sprite.h"
 

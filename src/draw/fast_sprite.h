@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fast sprites: every picture the frame draws, converted once at start-up to the library's
 // run-length sprites, which draw pixel for pixel like draw_sprite (colour 0 see-through) but

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Target: the crosshair and the aim it carries.
 #include "draw/target.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Target: the crosshair. Drawing it is also what moves the player's aim: every frame it copies
 // the mouse into player.x and player.y (where the next shot starts) and settles which picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control: mouse and keys.
 #include "input/control.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Control: the mouse and four keys turned into play. Escape quits, and so does a quit request
 // (shell/quit.h), read in the same place; the keys 1 to 3 force a crosshair picture while

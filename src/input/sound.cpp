@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound: loading and starting the effects.
 #include "input/sound.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sound: the four effects of play. Each event starts its sound once, through play_sound(), at
 // full volume and its own pitch; sounds overlap freely and nothing waits for them.

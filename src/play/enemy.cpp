@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Enemy: spawning, the per-frame update and the hit boxes of the bugs.
 #include "play/enemy.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Enemy: the bugs. Their table and every rule of their life: the spawn on an edge at a random
 // depth, wandering, the approach, the bite, the fall after a kill and the removal. Also the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fx: the explosion effects.
 #include "play/fx.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fx: the explosions a bite leaves. Each steps through the pictures of "fx.dat" one per frame
 // and then stays on its last picture until the round ends.

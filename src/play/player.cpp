@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Player: the record, the flags and the frame update.
 #include "play/player.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Player: the one player record, the flags that drive rounds and frames, and the frame update
 // that runs first in every frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tables: the one way a live entry leaves a fixed-size table. Later entries shift down one
 // place, so the live ones stay first and keep their order; the caller steps its loop index

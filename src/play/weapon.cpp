@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Weapon: flight, expiry, the hit test and the marks of the shots.
 #include "play/weapon.h"
 

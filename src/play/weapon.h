@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Weapon: the shots. A shot starts just in front of the viewer at the crosshair, flies into
 // the depth for six frames, and in each of them takes a hit point from every bug whose hit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kill Plovek Bug: start-up, the logo, the rounds, and shutdown.
 //
 // main() owns the life of the program. The routines here serve only it: set_video() brings up

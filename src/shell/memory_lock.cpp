@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory lock: nothing to pin on this platform.
 #include "shell/memory_lock.h"
 

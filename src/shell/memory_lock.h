@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Memory lock: keeps code and data that a timer interrupt touches resident. Where timer
 // callbacks run from a real interrupt on a paged system (DOS under DPMI) this pins the range;

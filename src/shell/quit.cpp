@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quit: the close button and the signals that ask the program to end.
 #include "shell/quit.h"
 

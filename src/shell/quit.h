@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Quit: the requests to end the program that come from outside the game's own keys. The
 // window's close button, SIGINT and SIGTERM end it as Escape does, after the current frame

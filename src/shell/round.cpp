@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Round: rounds, frames and their pacing.
 #include "shell/round.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Round: the loads of the run, and the loop of rounds and frames. A round is frames until Exit_flag
 // is set; a lost round is followed at once by the next, Escape or a quit request ends the run. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen: frame composition and display.
 #include "shell/screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Screen: the off-screen frame, the background, and composing and showing a frame. Every
 // frame starts again from the background, the modules draw over it in stacking order, and

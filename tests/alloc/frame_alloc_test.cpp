@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests: a frame allocates nothing once its round has begun. This binary replaces malloc,
 // calloc, realloc, free and the aligned forms (and operator new and delete, which go through
 // them) with counting ones, so the library's C allocations are counted with the game's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: asks windows to close the way a window manager's close button does, with a
 // WM_DELETE_WINDOW message. Under a bare X server there is no window manager to send one.
 //

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Asset files damaged the ways a copy goes wrong: the real game stops before the screen changes
 # with one line naming the file and what is wrong with it, and status 1; never a crash.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Unfit asset files, or no display to run on, stop the game at start-up with one line on
 # standard error and status 1, instead of a crash or a half-drawn game.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1

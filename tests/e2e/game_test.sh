@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The whole game: bugs come and move, a bug under the crosshair is shot down and fills the
 # kill bar, and bugs left alone bite, taking hit points and leaving explosions.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1

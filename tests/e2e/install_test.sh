@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The installed game: `cmake --install` into a staging folder (DESTDIR) under another prefix,
 # so the tree runs from a place it was not installed for; the launcher, called from / and
 # through a link, starts the game in its data folder. Also the desktop entry, icon and man

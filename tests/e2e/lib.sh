@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared helpers of the end-to-end scripts: the real game under the X display in $DISPLAY,
 # driven by xdotool and watched through screenshots of the root window.
 #

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The magazine: every left click spends one of ten cartridges in the icon row, an empty
 # magazine shows the reload sign, and a right click fills it again.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Ways out besides Escape. The close button, SIGTERM and SIGINT end the game as Escape does,
 # during play and during the logo (which Escape cannot end): status 0 and the closing texts.
 # A fatal signal shuts the library down, giving the display back, and the game dies by it.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Start-up and quitting: the logo until Enter, then the play field; Escape ends the program
 # with status 0 and the closing texts on standard output.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: any bytes through the three structure checks, and whatever a check passes
 // through the library loader it stands guard for. The checks must never read outside the bytes,
 // overflow or hang; the loaders must never crash on what the checks let through. Built and run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: the library without a display, and the game's assets loaded once.
 #include "support/allegro_env.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test support: the library without a display, the game's real assets loaded once per run,
 // and helpers that drive whole frames the way the game loop does (minus the screen).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: data files built byte by byte.
 #include "support/datafile_bytes.h"
 

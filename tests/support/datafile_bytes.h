@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test support: data files built byte by byte, with whatever types, sizes and nesting a test
 // needs, including ones our generator never writes (properties, samples, nested files, other

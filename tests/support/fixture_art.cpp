@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: art with known pixels and bugs put by hand.
 #include "support/fixture_art.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test support: art with known pixels. A data file in memory of solid-colour bitmaps swapped
 // into one of the game's handles, the box a colour covers on the composed frame, and bugs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: the play_sample() recorder.
 #include "support/sound_log.h"
 

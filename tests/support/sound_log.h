@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test support: every play_sample() call the game makes, recorded in order. The test binary
 // is linked with --wrap=play_sample, so the game's own call lands here first.
