@@ -41,9 +41,7 @@ static void load_game() {
 }
 
 static void one_frame() {
-    processing_move();
-    check_control();
-    compose_frame();
+    frame_work();
 }
 
 // A round as it is played early on: a few bugs (level 2 allows five), the mouse sweeping the

@@ -57,13 +57,18 @@ void wait_for_tick() {
     }
 }
 
-void play_frame() {
-    // Cleared before the work: a frame that overruns its tick starts the next one at once.
-    timer_flag = 0;
+void frame_work() {
     processing_move();
     poll_input();
     check_control();
-    reflash_screen();
+    compose_frame();
+}
+
+void play_frame() {
+    // Cleared before the work: a frame that overruns its tick starts the next one at once.
+    timer_flag = 0;
+    frame_work();
+    screen_out();
     wait_for_tick();
 }
 

@@ -22,8 +22,11 @@ void unload_assets();
 void begin_round();
 // The round's result, 10 * level + score, raises best_score when it is greater.
 void end_round();
-// One frame: the update, the controls, the composition and display, then the wait for the
-// next tick of the 40 ms timer.
+// A frame's own work, in the game's order: the update, the input poll, the controls and the
+// composition into page[0]; no display and no wait. The game's loop, the tests, the allocation
+// counter and the benchmark all drive frames through this one function.
+void frame_work();
+// One frame: its work, the display, then the wait for the next tick of the 40 ms timer.
 void play_frame();
 // Rounds until Escape or a quit request. Called once by main() after the loads, unless a
 // quit request came during the logo.

@@ -39,8 +39,3 @@ void compose_frame() {
     draw_fx();
     draw_disp();
 }
-
-void reflash_screen() {
-    compose_frame();
-    screen_out();
-}

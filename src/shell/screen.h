@@ -21,11 +21,12 @@ extern PALETTE pal;
 // Start-up, once, first of the loads, right after the logo: the background and its palette,
 // set at once without a fade.
 void load_back();
-// One frame composed and shown. Called once per frame, after the frame update and the
-// controls.
-void reflash_screen();
-// The composition alone, into page[0]: background, bugs, shots (with their hit test),
-// crosshair (which moves the aim), explosions, status display.
+// A frame's reflash is its composition, then its display; the two are apart so that the tests
+// and the benchmark compose frames without a screen. Both are called once per frame by the
+// round's frame, after the frame update and the controls.
+//
+// The composition into page[0]: background, bugs, shots (with their hit test), crosshair
+// (which moves the aim), explosions, status display.
 void compose_frame();
 // The background over the whole frame.
 void scroll_out();

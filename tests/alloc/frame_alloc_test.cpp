@@ -148,9 +148,7 @@ void play_frames(int frames) {
         bool press = frame % 3 == 0;
         mouse_b = press ? (player.remain > 0 ? LEFT_BUTTON : RIGHT_BUTTON) : 0;
         key[KEY_2] = frame % 50 < 5 ? 1 : 0;
-        processing_move();
-        check_control();
-        compose_frame();
+        frame_work();
         if (Exit_flag == ROUND_LOST) {
             end_round();
             begin_round();

@@ -68,9 +68,7 @@ void set_mouse(int x, int y, int buttons) {
 }
 
 void run_frame() {
-    processing_move();
-    check_control();
-    compose_frame();
+    frame_work();
 }
 
 int pixel(int x, int y) {
