@@ -5,16 +5,26 @@ SAN_BUILD := $(BUILD)-san
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
-.PHONY: all deps build play test bench cpu fuzz format clean install pictures
+.PHONY: all deps configure build check play test bench cpu fuzz format clean install pictures
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $$(nproc)
+
+# The quick loop: builds only what the unit tests need and runs them, without the soak, the
+# damage campaign and the tests that need a display. ctest -L picks any other group: unit,
+# soak, damage, e2e, install.
+check: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD) -j $$(nproc) --target kpb_tests kpb_alloc_test
+	@ctest --test-dir $(BUILD) -L unit -j $$(nproc) --output-on-failure --progress
 
 # The game reads its ten files from its working directory.
 play: build
