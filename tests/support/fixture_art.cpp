@@ -23,8 +23,9 @@ solid_datafile::~solid_datafile() {
     }
 }
 
-blank_background::blank_background() : blank_(create_bitmap_ex(8, 640, 480)), saved_(page[1]) {
-    clear_bitmap(blank_);
+blank_background::blank_background(int colour)
+    : blank_(create_bitmap_ex(8, 640, 480)), saved_(page[1]) {
+    clear_to_color(blank_, colour);
     page[1] = blank_;
 }
 

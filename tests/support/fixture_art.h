@@ -52,10 +52,11 @@ template <typename T> class swapped {
     T saved_;
 };
 
-// A blank 640x480 background, so that a composed frame holds only what the game drew on it.
+// A plain 640x480 background in one colour, 0 unless given, so that a composed frame holds
+// only what the game drew on it.
 class blank_background {
   public:
-    blank_background();
+    explicit blank_background(int colour = 0);
     ~blank_background();
     blank_background(const blank_background &) = delete;
     blank_background &operator=(const blank_background &) = delete;
