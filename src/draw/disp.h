@@ -27,10 +27,10 @@ constexpr int32_t BAR_SHADE_ROWS = 4;
 
 extern DATAFILE *disp_img;
 
-// Start-up, once, after load_enemy and before load_fx.
+// Start-up, once, by load_assets.
 void load_disp();
-// Shutdown, once, third of the releases.
+// Shutdown, once, by unload_assets.
 void unload_disp();
-// The whole display into page[0]. Called by the composition last, after draw_fx, so it covers
-// everything else.
+// The whole display into page[0], over everything else. Called by compose_frame, once per
+// frame.
 void draw_disp();

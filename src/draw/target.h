@@ -11,10 +11,10 @@
 
 extern DATAFILE *target_img;
 
-// Start-up, once, after the background and before the bugs' file.
+// Start-up, once, by load_assets.
 void load_target();
-// Shutdown, once, first of the releases.
+// Shutdown, once, by unload_assets.
 void unload_target();
 // Reads the mouse once, writes player.x, player.y and player.target_status, draws the picture.
-// Called by the composition after draw_weapon and before draw_fx.
+// Called by compose_frame, once per frame.
 void draw_target();
