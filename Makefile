@@ -5,7 +5,7 @@ SAN_BUILD := $(BUILD)-san
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
-.PHONY: all deps configure build check play test bench cpu fuzz format clean install pictures
+.PHONY: all deps configure build check replay-record play test bench cpu fuzz format clean install pictures
 
 all: build
 
@@ -25,6 +25,13 @@ check: deps
 	@[ -f $(BUILD)/CMakeCache.txt ] || $(MAKE) --no-print-directory configure
 	@cmake --build $(BUILD) -j $$(nproc) --target kpb_tests kpb_alloc_test
 	@ctest --test-dir $(BUILD) -L unit -j $$(nproc) --output-on-failure --progress
+
+# The replay test's record of every frame (tests/replay_record.txt), written afresh after a
+# deliberate change of play or pictures; look at its diff before committing it.
+replay-record: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD) -j $$(nproc) --target kpb_tests
+	@KPB_REPLAY_WRITE=1 $(BUILD)/tests/kpb_tests --gtest_filter='Replay.*' --gtest_brief=1
 
 # The game reads its ten files from its working directory.
 play: build
