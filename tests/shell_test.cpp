@@ -112,15 +112,6 @@ constexpr int EMPTY_COLOUR = 16;
 constexpr int HEART_COLOUR = 17;
 constexpr int LEFTOVER_COLOUR = 99;
 
-std::vector<solid_object> display_pictures() {
-    std::vector<solid_object> pictures(DISP_OBJECTS, {4, 4, 1});
-    pictures[DISP_MARK] = {MARK_SIZE, MARK_SIZE, MARK_COLOUR};
-    pictures[DISP_AMMO] = {18, 40, AMMO_COLOUR};
-    pictures[DISP_EMPTY] = {40, 20, EMPTY_COLOUR};
-    pictures[DISP_HEART] = {9, 9, HEART_COLOUR};
-    return pictures;
-}
-
 // All four pictures of the game's sprites swapped for solid fixtures, and page[1] for a plain
 // background; the real ones come back afterwards.
 class Composition : public ::testing::Test {
@@ -131,7 +122,10 @@ class Composition : public ::testing::Test {
 
     solid_datafile bugs_{std::vector<solid_object>(ENEMY_OBJECTS, {ENEMY_W, ENEMY_H, BUG_COLOUR})};
     solid_datafile targets_{std::vector<solid_object>(TARGET_OBJECTS, {40, 60, CROSSHAIR_COLOUR})};
-    solid_datafile disp_{display_pictures()};
+    solid_datafile disp_{display_objects({{MARK_SIZE, MARK_SIZE, MARK_COLOUR},
+                                          {18, 40, AMMO_COLOUR},
+                                          {40, 20, EMPTY_COLOUR},
+                                          {9, 9, HEART_COLOUR}})};
     solid_datafile explosions_{std::vector<solid_object>(FX_OBJECTS, {40, 40, FX_COLOUR})};
     swapped<DATAFILE *> enemy_swap_{enemy_img, bugs_.get()};
     swapped<DATAFILE *> target_swap_{target_img, targets_.get()};

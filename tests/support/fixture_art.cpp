@@ -2,6 +2,7 @@
 // Test support: art with known pixels and bugs put by hand.
 #include "support/fixture_art.h"
 
+#include "assets/assets.h"
 #include "shell/screen.h"
 
 #include <algorithm>
@@ -21,6 +22,15 @@ solid_datafile::~solid_datafile() {
             destroy_bitmap(static_cast<BITMAP *>(entry.dat));
         }
     }
+}
+
+std::vector<solid_object> display_objects(const display_art &art) {
+    std::vector<solid_object> objects(DISP_OBJECTS, {4, 4, 1});
+    objects[DISP_MARK] = art.mark;
+    objects[DISP_AMMO] = art.ammo;
+    objects[DISP_EMPTY] = art.empty;
+    objects[DISP_HEART] = art.heart;
+    return objects;
 }
 
 blank_background::blank_background(int colour)

@@ -35,6 +35,13 @@ class solid_datafile {
     std::vector<DATAFILE> entries_;
 };
 
+// A stand-in for "disp.dat": the four pictures the game draws as given, and small ones in the
+// places that are never drawn.
+struct display_art {
+    solid_object mark, ammo, empty, heart;
+};
+std::vector<solid_object> display_objects(const display_art &art);
+
 // Puts `value` into `slot` for the object's life and gives the old value back after.
 template <typename T> class swapped {
   public:
