@@ -20,15 +20,10 @@ kill_bar_grown "$start" && fail "the kill bar is grown before any kill"
 # aim_and_fire: finds a slow bug in two quick pictures, aims where it will be when the shot
 # meets it and fires. The shot's aiming point lies 7 pixels right of the mouse.
 aim_and_fire() {
-    local a b t_a t_b x y dx dy
+    local t_a t_b x y dx dy
     xdotool mousedown 1 # the shot leaves on the release
-    t_a=$(now)
-    a=$(shot aim_a)
-    sleep 0.1
-    t_b=$(now)
-    b=$(shot aim_b)
-    read -r x y dx dy <<<"$(slowest_bug "$a" "$b")"
-    if [ -z "${dy:-}" ]; then
+    read -r x y dx dy t_a t_b <<<"$(watch_bug)"
+    if [ -z "${t_b:-}" ]; then
         xdotool mouseup 1
         return 1
     fi

@@ -215,3 +215,16 @@ slowest_bug() {
          }
          END { if (pick != "") print pick }' <(bugs_in "$1") <(bugs_in "$2")
 }
+
+# watch_bug: two quick pictures 0.1 s apart; "x y dx dy t_a t_b": the slowest bug's place
+# and move (slowest_bug) and when each picture was taken, or nothing when no bug shows.
+watch_bug() {
+    local a b t_a t_b x y dx dy
+    t_a=$(now)
+    a=$(shot aim_a)
+    sleep 0.1
+    t_b=$(now)
+    b=$(shot aim_b)
+    read -r x y dx dy <<<"$(slowest_bug "$a" "$b")"
+    [ -z "${dy:-}" ] || echo "$x $y $dx $dy $t_a $t_b"
+}
