@@ -10,7 +10,8 @@
 // in full, one line each. A failure names the first frame that differs and what differs in it;
 // where that is a group's hash, the run goes on to the next frame kept in full and names the
 // first field of that group that differs there. After a deliberate change of play or art,
-// `make replay-record` writes the record afresh; look at its diff before committing it.
+// `make replay-record` writes the record afresh; look at its diff before committing it. The
+// record holds for the C library's rand() of this platform (glibc).
 #include "input/control.h"
 #include "input/sound.h"
 #include "play/enemy.h"
@@ -419,7 +420,7 @@ class Replay : public ::testing::Test {
         std::fill(std::begin(weapon), std::end(weapon), tag_weapon{});
         std::fill(std::begin(fx), std::end(fx), tag_fx{});
         player = tag_player{};
-        reset_game(1);
+        reset_game(1); // srand(1): the generator as the game, which never seeds it, finds it
     }
     void TearDown() override {
         release_all_keys();
