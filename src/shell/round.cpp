@@ -3,7 +3,6 @@
 #include "shell/round.h"
 
 #include "draw/disp.h"
-#include "draw/fast_sprite.h"
 #include "draw/target.h"
 #include "input/control.h"
 #include "input/sound.h"
@@ -26,13 +25,11 @@ void load_assets() {
     load_enemy();
     load_disp();
     load_fx();
-    load_fast_sprites();
     load_sound();
 }
 
-// The pictures and samples stay to the end; the library frees them as the process ends.
+// The background and the samples stay to the end; the library frees them as the process ends.
 void unload_assets() {
-    unload_fast_sprites();
     unload_target();
     unload_enemy();
     unload_disp();

@@ -11,10 +11,10 @@
 constexpr int32_t LEVEL_WORTH = 10;
 
 // Start-up, once, after the logo: every module loads its files, background and palette first,
-// then the pictures are converted for fast drawing, the sounds last. Each load stops the game
+// the sounds last; each converts its own pictures for fast drawing. Each load stops the game
 // if its file is unfit.
 void load_assets();
-// Shutdown, once, before the library is shut down: the fast copies and the four data files
+// Shutdown, once, before the library is shut down: the four data files and their fast copies
 // are released.
 void unload_assets();
 
