@@ -23,10 +23,12 @@ MOVES=30
 KPB_FRAME_CLOCK=$WORK/frames LD_PRELOAD=$CLOCK_LIB start_play
 "$PROBE" "$MOVES" >"$WORK/lag" || fail "the crosshair was seen after too few moves: $(cat "$WORK/lag")"
 sleep 5 # with the moves, well over 250 frames of play
+pressed=$(now)
 xdotool keydown Escape
 sleep 0.15
 xdotool keyup Escape
 wait_exit 10
+took=$(awk -v a="$pressed" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }')
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS: $(cat "$WORK/err")"
 
 # The last frames before Escape, the frame clock's lines in order.
@@ -42,10 +44,12 @@ read -r mean earliest latest game library <<<"$(awk '
 median=$(sed -n 's/^median //p' "$WORK/lag")
 note "over $FRAMES frames: mean gap $mean ms, earliest $earliest ms, latest $latest ms"
 note "hand to screen: median $median ms over $(grep -c '^lag' "$WORK/lag") of $MOVES moves"
+note "Escape to the end of the process: $took s"
 note "allocations over $FRAMES frames: game thread $game, library threads $library"
 
 awk -v m="$mean" 'BEGIN { exit !(m > 39 && m < 41) }' || fail "mean gap $mean ms, not 40"
 awk -v e="$earliest" 'BEGIN { exit !(e > 20) }' || fail "a frame came after $earliest ms"
 awk -v m="$median" 'BEGIN { exit !(m < 80) }' || fail "hand to screen takes $median ms"
+awk -v t="$took" 'BEGIN { exit !(t <= 1.5) }' || fail "the game took $took s to end after Escape"
 [ "$game" -eq 0 ] || fail "the game's thread allocated $game times in $FRAMES frames"
 note "passed"
