@@ -9,6 +9,8 @@
 // the thread that copies to the screen, the game's own, and for every other thread, the
 // library's. When the program ends, FILE gets one line per copy: "<ms> <game allocations so
 // far> <library allocations so far>".
+#include "support/counted_allocation.h"
+
 #include <allegro.h>
 #include <dlfcn.h>
 #include <pthread.h>
@@ -18,13 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-
-extern "C" {
-void *__libc_malloc(size_t size);
-void *__libc_calloc(size_t count, size_t size);
-void *__libc_realloc(void *block, size_t size);
-void *__libc_memalign(size_t alignment, size_t size);
-}
 
 namespace {
 
@@ -45,11 +40,15 @@ std::atomic<bool> game_known{false};
 using blit_call = void (*)(BITMAP *, BITMAP *, int, int, int, int, int, int);
 std::atomic<blit_call> real_blit{nullptr};
 
+} // namespace
+
 void count_allocation() {
     bool game = game_known.load(std::memory_order_relaxed) &&
                 pthread_equal(pthread_self(), game_thread.load(std::memory_order_relaxed));
     (game ? game_allocations : library_allocations).fetch_add(1, std::memory_order_relaxed);
 }
+
+namespace {
 
 double now_ms() {
     timespec t{};
@@ -96,36 +95,5 @@ void blit(BITMAP *source, BITMAP *dest, int source_x, int source_y, int dest_x, 
         }
     }
     real_blit.load()(source, dest, source_x, source_y, dest_x, dest_y, width, height);
-}
-
-void *malloc(size_t size) {
-    count_allocation();
-    return __libc_malloc(size);
-}
-
-void *calloc(size_t count, size_t size) {
-    count_allocation();
-    return __libc_calloc(count, size);
-}
-
-void *realloc(void *block, size_t size) {
-    count_allocation();
-    return __libc_realloc(block, size);
-}
-
-void *memalign(size_t alignment, size_t size) {
-    count_allocation();
-    return __libc_memalign(alignment, size);
-}
-
-void *aligned_alloc(size_t alignment, size_t size) {
-    count_allocation();
-    return __libc_memalign(alignment, size);
-}
-
-int posix_memalign(void **block, size_t alignment, size_t size) {
-    count_allocation();
-    *block = __libc_memalign(alignment, size);
-    return *block == nullptr ? ENOMEM : 0;
 }
 }
