@@ -44,8 +44,8 @@ class DispTest : public ::testing::Test {
                                           {80, 40, EMPTY_COLOUR},
                                           {HEART_W, HEART_H, HEART_COLOUR}})};
     solid_datafile targets_{std::vector<solid_object>(TARGET_OBJECTS, {30, 40, CROSSHAIR_COLOUR})};
-    swapped<DATAFILE *> disp_swap_{disp_img, disp_.get()};
-    swapped<DATAFILE *> target_swap_{target_img, targets_.get()};
+    swapped_art disp_swap_{disp_img, disp_.get(), convert_disp_img};
+    swapped_art target_swap_{target_img, targets_.get(), convert_target_img};
     blank_background background_;
 };
 

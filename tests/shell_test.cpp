@@ -127,10 +127,10 @@ class Composition : public ::testing::Test {
                                           {40, 20, EMPTY_COLOUR},
                                           {9, 9, HEART_COLOUR}})};
     solid_datafile explosions_{std::vector<solid_object>(FX_OBJECTS, {40, 40, FX_COLOUR})};
-    swapped<DATAFILE *> enemy_swap_{enemy_img, bugs_.get()};
-    swapped<DATAFILE *> target_swap_{target_img, targets_.get()};
-    swapped<DATAFILE *> disp_swap_{disp_img, disp_.get()};
-    swapped<DATAFILE *> fx_swap_{fx_img, explosions_.get()};
+    swapped_art enemy_swap_{enemy_img, bugs_.get(), convert_enemy_img};
+    swapped_art target_swap_{target_img, targets_.get(), convert_target_img};
+    swapped_art disp_swap_{disp_img, disp_.get(), convert_disp_img};
+    swapped_art fx_swap_{fx_img, explosions_.get(), convert_fx_img};
     blank_background background_{BACK_COLOUR};
 
     void SetUp() override {

@@ -10,10 +10,10 @@
 // Points of a round: a level is worth ten kills.
 constexpr int32_t LEVEL_WORTH = 10;
 
-// Every module loads its own files; each load stops the game if its file is unfit. Called
-// once by main's start-up.
+// Every module loads its own files and converts its own pictures for fast drawing; each load
+// stops the game if its file is unfit. Called once by main's start-up.
 void load_assets();
-// The fast copies and the four data files are released. Called once by main's shutdown.
+// The four data files and their fast copies are released. Called once by main's shutdown.
 void unload_assets();
 
 // Start of a round: player, shots, bugs and explosions reset, Exit_flag cleared. Called by
@@ -32,9 +32,13 @@ void play_frame();
 // Rounds until Escape or a quit request. Called once by main(), unless a quit request came
 // during the logo.
 void play_rounds();
-// Spins, giving up the processor, until the timer has ticked since the frame began. Called by
-// play_frame.
+// Sleeps until the timer has ticked since the frame began (timer_flag non-zero); returns at
+// once when it already has. Called by play_frame after its display.
 void wait_for_tick();
+// Wakes a wait_for_tick() asleep on timer_flag. Called by the timer callback right after it
+// stores 1 there, on the library's timer thread: one system call, no lock, safe in a signal
+// handler.
+void wake_tick_waiter();
 // The best result, the title line and the credits, on the console the library has given back.
 // Called once by main's shutdown.
 void print_closing_texts(std::FILE *out);
