@@ -55,7 +55,7 @@ constexpr unsigned SEED = 20261220;
     set_color_depth(GAME_COLOUR_DEPTH);
     install_sound(DIGI_NONE, MIDI_NONE, nullptr);
     page[1] = create_bitmap(FIELD_W, FIELD_H);
-    page[0] = load_pcx(LOGO_FILE, pal);
+    page[0] = load_asset_picture(LOGO_FILE, pal);
     require_asset(LOGO_FILE, picture_fault(page[0]));
     clear_bitmap(page[0]);
     load_assets();

@@ -5,6 +5,7 @@
 
 #include "assets/assets.h"
 #include "assets/file_check.h"
+#include "assets/held_file.h"
 #include "support/allegro_env.h"
 #include "support/datafile_bytes.h"
 
@@ -38,16 +39,23 @@ std::string wav(const bytes &b) {
     return wav_bytes_fault(b.data(), b.size());
 }
 
+std::string checked(const std::string &path) {
+    std::string fault = check_file(path.c_str());
+    release_held_file(path.c_str());
+    return fault;
+}
+
 TEST(FileCheck, PassesTheTenGeneratedFiles) {
     for (const char *name : ASSET_FILES) {
-        EXPECT_EQ(file_structure_fault(in_data(name).c_str()), "") << name;
+        EXPECT_EQ(checked(in_data(name)), "") << name;
     }
 }
 
-TEST(FileCheck, RefusesAFileLargerThanAnyAsset) {
+// Sparse, so it costs no disk: refused by its size before a byte is read.
+TEST(FileCheck, RefusesAFileLargerThanTheLibraryReads) {
     const std::string path = testing::TempDir() + "/huge.dat";
     std::filesystem::resize_file((std::ofstream(path), path), MAX_ASSET_BYTES + 1);
-    EXPECT_EQ(file_structure_fault(path.c_str()), "file is larger than 8 MiB");
+    EXPECT_EQ(checked(path), "file is larger than 2 GiB");
     std::filesystem::remove(path);
 }
 
@@ -164,41 +172,43 @@ INSTANTIATE_TEST_SUITE_P(
 // depth 24, width 26, height 28 and the pixels; four bitmaps, the last ending the file.
 INSTANTIATE_TEST_SUITE_P(
     DataFiles, Damaged,
-    testing::Values(
-        damage{"emptied", TARGET_FILE, cut_to(0), "file is empty"},
-        damage{"magic cut", TARGET_FILE, cut_to(6), "not a data file"},
-        damage{"packed", TARGET_FILE, text_at(0, "slh!"), "packed data file; save it unpacked"},
-        damage{"other magic", TARGET_FILE, text_at(0, "PK\3\4"), "not a data file"},
-        damage{"old format", TARGET_FILE, text_at(4, "ALL\0"), "not a data file"},
-        damage{"count cut", TARGET_FILE, cut_to(10), "file is cut short"},
-        damage{"huge count", TARGET_FILE, be32_at(8, 0xFFFFFFFF),
-               "object count 4294967295 is more than any file holds"},
-        damage{"one object too many", TARGET_FILE, be32_at(8, 5), "file is cut short"},
-        damage{"object header cut", TARGET_FILE, cut_to(18), "file is cut short"},
-        damage{"packed object", TARGET_FILE, be32_at(20, 0x80000000),
-               "object 0 is packed; save the data file unpacked"},
-        damage{"sizes disagree", TARGET_FILE, be32_at(16, 12),
-               "object 0: sizes 12 and 2207 disagree"},
-        damage{"object past the end", TARGET_FILE,
-               [](bytes &b) {
-                   set_be32(b, 16, 0x7FFFFFFF);
-                   set_be32(b, 20, 0x7FFFFFFF);
-               },
-               "file is cut short"},
-        damage{"cut in the last object", TARGET_FILE, cut_to(-1), "file is cut short"},
-        damage{"depth 7", TARGET_FILE, be16_at(24, 7),
-               "object 0: bitmap of 7 bits per pixel, needs 8, 15, 16, 24 or 32"},
-        damage{"no width", TARGET_FILE, be16_at(26, 0), "object 0: bitmap of 0x71 is empty"},
-        damage{"huge bitmap", TARGET_FILE, be16_at(26, 0xFFFF),
-               "object 0: bitmap of 65535x71 needs 4652985 bytes, has 2201"},
-        damage{"typed as the end marker", TARGET_FILE, be32_at(12, 0xFFFFFFFF),
-               "object 0 has the end marker as its type"},
-        damage{"bitmap as a font", TARGET_FILE, text_at(12, "FONT"),
-               "object 0 is a font, which the game does not take"},
-        damage{"bitmap as RLE", TARGET_FILE, text_at(12, "RLE "),
-               "object 0 is an RLE sprite, which the game does not take"},
-        damage{"bitmap as a data file", TARGET_FILE, text_at(12, "FILE"),
-               "object 0.55: sizes 0 and 251658240 disagree"}));
+    testing::Values(damage{"emptied", TARGET_FILE, cut_to(0), "file is empty"},
+                    damage{"magic cut", TARGET_FILE, cut_to(6), "not a data file"},
+                    damage{"packed magic on plain bytes", TARGET_FILE, text_at(0, "slh!"),
+                           "packed, but not a data file inside"},
+                    damage{"other magic", TARGET_FILE, text_at(0, "PK\3\4"), "not a data file"},
+                    damage{"old format", TARGET_FILE, text_at(4, "ALL\0"), "not a data file"},
+                    damage{"count cut", TARGET_FILE, cut_to(10), "file is cut short"},
+                    damage{"huge count", TARGET_FILE, be32_at(8, 0xFFFFFFFF),
+                           "object count 4294967295 is more than the file can hold"},
+                    damage{"one object too many", TARGET_FILE, be32_at(8, 5), "file is cut short"},
+                    damage{"object header cut", TARGET_FILE, cut_to(18),
+                           "object count 4 is more than the file can hold"},
+                    damage{"plain bytes marked packed", TARGET_FILE, be32_at(20, 0x80000000),
+                           "object 0: bitmap of 0 bits per pixel, needs 8, 15, 16, 24 or 32"},
+                    damage{"sizes disagree", TARGET_FILE, be32_at(16, 12),
+                           "object 0: sizes 12 and 2207 disagree"},
+                    damage{"object past the end", TARGET_FILE,
+                           [](bytes &b) {
+                               set_be32(b, 16, 0x7FFFFFFF);
+                               set_be32(b, 20, 0x7FFFFFFF);
+                           },
+                           "file is cut short"},
+                    damage{"cut in the last object", TARGET_FILE, cut_to(-1), "file is cut short"},
+                    damage{"depth 7", TARGET_FILE, be16_at(24, 7),
+                           "object 0: bitmap of 7 bits per pixel, needs 8, 15, 16, 24 or 32"},
+                    damage{"no width", TARGET_FILE, be16_at(26, 0),
+                           "object 0: bitmap of 0x71 is empty"},
+                    damage{"huge bitmap", TARGET_FILE, be16_at(26, 0xFFFF),
+                           "object 0: bitmap of 65535x71 needs 4652985 bytes, has 2201"},
+                    damage{"typed as the end marker", TARGET_FILE, be32_at(12, 0xFFFFFFFF),
+                           "object 0 has the end marker as its type"},
+                    // Depth 8 reads as a fixed 8x8 font, and the pixels hold its 760 bytes.
+                    damage{"bitmap as a font", TARGET_FILE, text_at(12, "FONT"), ""},
+                    damage{"bitmap as RLE", TARGET_FILE, text_at(12, "RLE "),
+                           "object 0: RLE sprite row of 0 pixels, needs 31"},
+                    damage{"bitmap as a data file", TARGET_FILE, text_at(12, "FILE"),
+                           "object 0: object count 524319 is more than the file can hold"}));
 
 // ---------------------------------------------------------------------------------------
 // Data files of every structure the library reads, built byte by byte.
@@ -245,14 +255,18 @@ INSTANTIATE_TEST_SUITE_P(
               ""},
         built{"nested to the limit", datafile(1, {nested(MAX_DATAFILE_NESTING)}), ""},
         built{"nested past the limit", datafile(1, {nested(MAX_DATAFILE_NESTING + 1)}),
-              "object 0.0.0.0.0.0.0.0.0: data files nested more than 8 deep"},
+              "object 0: data files nested more than 1000 deep"},
         built{"nested count overrun", datafile(1, {object("FILE", object_list(2, {sprite()}))}),
               "object 0: objects run past its end"},
         built{"fault inside a nested file",
               datafile(2, {sprite(),
-                           object("FILE", object_list(1, {object("MIDI", bytes(200))}))}),
-              "object 1.0 is a MIDI tune, which the game does not take"},
-        built{"property cut", datafile(1, {bytes{'p', 'r', 'o', 'p', 'N', 'A'}}),
+                           object("FILE", object_list(1, {object("MIDI", [] {
+                                                                 bytes tune(130);
+                                                                 set_be32(tune, 2, 200);
+                                                                 return tune;
+                                                             }())}))}),
+              "object 1.0: MIDI tune runs past its end"},
+        built{"property cut", datafile(1, {bytes{'p', 'r', 'o', 'p', 'N', 'A', 0, 0, 0, 0, 0, 0}}),
               "file is cut short"},
         built{"negative property",
               [] {
@@ -288,25 +302,34 @@ INSTANTIATE_TEST_SUITE_P(
               "object 0: bitmap of 2x2 needs 16 bytes, has 12"}));
 
 // ---------------------------------------------------------------------------------------
-// Files written by the library's own archiver: what it stores plainly passes (with the
-// properties and the info object it adds), what it compresses is refused.
+// Files written by the library's own archiver: stored plainly, with each object packed and
+// packed whole, each passes, and the library loads the same bytes into the same objects.
 
-TEST(FileCheck, ReadsTheArchiversFilesAndRefusesItsPackedOnes) {
+TEST(FileCheck, ReadsTheArchiversPlainAndPackedFiles) {
     const std::filesystem::path dir = testing::TempDir() + "/kpb-dat";
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(in_data(BACK_FILE), dir / "back.pcx",
                                std::filesystem::copy_options::overwrite_existing);
-    const auto archive = [&](const char *options, const char *name) {
-        std::filesystem::remove(dir / name);
-        const std::string command = "cd '" + dir.string() + "' && dat " + options + " " + name +
-                                    " -t BMP -bpp 8 -a back.pcx >/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return read_bytes((dir / name).string());
-    };
-    EXPECT_EQ(dat(archive("", "plain.dat")), "");
-    EXPECT_EQ(dat(archive("-c1", "objects.dat")),
-              "object 0 is packed; save the data file unpacked");
-    EXPECT_EQ(dat(archive("-c2", "whole.dat")), "packed data file; save it unpacked");
+    std::filesystem::copy_file(in_data(FIRE_FILE), dir / "fire.wav",
+                               std::filesystem::copy_options::overwrite_existing);
+    for (const char *options : {"", "-c1", "-c2"}) {
+        const std::filesystem::path file = dir / "archive.dat";
+        std::filesystem::remove(file);
+        const std::string dat_tool = "dat " + std::string(options) + " archive.dat ";
+        const std::string command = "cd '" + dir.string() + "' && " + dat_tool +
+                                    "-t BMP -bpp 8 -a back.pcx >/dev/null && " + dat_tool +
+                                    "-t SAMP -a fire.wav >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(dat(read_bytes(file.string())), "") << options;
+        ASSERT_EQ(check_file(file.c_str()), "") << options;
+        DATAFILE *loaded = load_datafile(held_path(file.c_str()).c_str());
+        release_held_file(file.c_str());
+        ASSERT_NE(loaded, nullptr) << options;
+        EXPECT_EQ(loaded[0].type, DAT_BITMAP) << options;
+        EXPECT_EQ(static_cast<BITMAP *>(loaded[0].dat)->w, FIELD_W) << options;
+        EXPECT_EQ(loaded[1].type, DAT_SAMPLE) << options;
+        unload_datafile(loaded);
+    }
     std::filesystem::remove_all(dir);
 }
 
