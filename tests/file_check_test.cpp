@@ -302,6 +302,103 @@ INSTANTIATE_TEST_SUITE_P(
               "object 0: bitmap of 2x2 needs 16 bytes, has 12"}));
 
 // ---------------------------------------------------------------------------------------
+// WAVs built chunk by chunk, read by the check and by load_wav from the same bytes: what the
+// check passes, the loader loads as the one mono sample the check saw; the rest is refused.
+// Only files that pass are loaded: on the hidden ones the loader leaks its first sample.
+
+bytes chunk(const char *id, const bytes &body) {
+    bytes out(id, id + 4);
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<unsigned char>(body.size() >> shift));
+    }
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+bytes format(unsigned channels, unsigned bits, uint32_t rate, std::size_t extra = 0) {
+    bytes f(16 + extra);
+    set_le16(f, 0, 1);
+    set_le16(f, 2, channels);
+    set_le32(f, 4, rate);
+    set_le16(f, 14, bits);
+    return f;
+}
+
+bytes riff(const std::vector<bytes> &chunks) {
+    bytes out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    for (const bytes &c : chunks) {
+        out.insert(out.end(), c.begin(), c.end());
+    }
+    return out;
+}
+
+// Three bytes of 16-bit data: the loader reads one sample and the next header from the third.
+bytes odd_then(const bytes &hidden) {
+    bytes out = riff({chunk("fmt ", format(1, 16, 22050)), chunk("data", {0, 0, hidden[0]})});
+    out.insert(out.end(), hidden.begin() + 1, hidden.end());
+    return out;
+}
+
+struct sound_case {
+    const char *what;
+    bytes file;
+    const char *fault;
+    unsigned long samples; // as loaded, when it passes
+};
+
+std::ostream &operator<<(std::ostream &out, const sound_case &c) {
+    return out << c.what;
+}
+
+class WavReading : public testing::TestWithParam<sound_case> {};
+
+TEST_P(WavReading, CheckAndLoaderAgree) {
+    const sound_case &c = GetParam();
+    EXPECT_EQ(wav(c.file), c.fault);
+    if (!std::string(c.fault).empty()) {
+        return;
+    }
+    const std::string path = testing::TempDir() + "/sound.wav";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(c.file.data()),
+               static_cast<std::streamsize>(c.file.size()));
+    SAMPLE *sample = load_wav(path.c_str());
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->stereo, 0);
+    EXPECT_EQ(sample->len, c.samples);
+    destroy_sample(sample);
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crafted, WavReading,
+    testing::Values(
+        sound_case{"16-bit", riff({chunk("fmt ", format(1, 16, 22050)), chunk("data", bytes(8))}),
+                   "", 4},
+        sound_case{"long format and a list first",
+                   riff({chunk("LIST", bytes(5)), chunk("fmt ", format(1, 8, 8000, 2)),
+                         chunk("data", bytes(7))}),
+                   "", 7},
+        sound_case{"odd 16-bit data, then a chunk",
+                   odd_then(chunk("junk", bytes(3))), "", 1},
+        sound_case{"odd 16-bit data hides a stereo format",
+                   odd_then([] {
+                       bytes hidden = chunk("fmt ", format(2, 16, 22050));
+                       bytes data = chunk("data", bytes(4));
+                       hidden.insert(hidden.end(), data.begin(), data.end());
+                       return hidden;
+                   }()),
+                   "sound is stereo, needs one channel", 0},
+        sound_case{"odd 16-bit data hides a second sample", odd_then(chunk("data", bytes(4))),
+                   "sound holds more than one data chunk", 0},
+        sound_case{"two samples",
+                   riff({chunk("fmt ", format(1, 8, 8000)), chunk("data", bytes(2)),
+                         chunk("data", bytes(2))}),
+                   "sound holds more than one data chunk", 0},
+        sound_case{"format shorter than the loader reads",
+                   riff({chunk("fmt ", bytes(10)), chunk("data", bytes(20))}),
+                   "sound format is cut short", 0}));
+
 // Files written by the library's own archiver: stored plainly, with each object packed and
 // packed whole, each passes, and the library loads the same bytes into the same objects.
 
