@@ -233,8 +233,22 @@ bytes nested(int depth) {
 
 class Built : public testing::TestWithParam<built> {};
 
+// What passes, the library loads from the same bytes.
 TEST_P(Built, GivesItsFault) {
     EXPECT_EQ(dat(GetParam().file), GetParam().fault);
+    if (!std::string(GetParam().fault).empty()) {
+        return;
+    }
+    const std::string path = testing::TempDir() + "/built.dat";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(GetParam().file.data()),
+               static_cast<std::streamsize>(GetParam().file.size()));
+    ASSERT_EQ(check_file(path.c_str()), "");
+    DATAFILE *loaded = load_datafile(held_path(path.c_str()).c_str());
+    release_held_file(path.c_str());
+    EXPECT_NE(loaded, nullptr);
+    unload_datafile(loaded);
+    std::filesystem::remove(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -293,6 +307,89 @@ INSTANTIATE_TEST_SUITE_P(
                   return datafile(1, {object("SAMP", body)});
               }(),
               "object 0: sample of length 11 needs 22 bytes, has 20"},
+        built{"every loader's type, plain and packed",
+              datafile(10, {object("FONT", font_body(1, 3, 9, 5)),
+                            object("FONT", font_body(0, 2, 4, 4)),
+                            object("FONT", font_body(8, 2, 4, 4)),
+                            object("MIDI", midi_body(bytes(7, 0x90))), object("RLE ", rle_body(5, 3)),
+                            object("CMP ", bitmap_body(8, 3, 3, 2)),
+                            object("XCMP", bitmap_body(8, 3, 3, 2)),
+                            packed_object("FONT", font_body(1, 40, 8, 8)),
+                            packed_object("FILE", object_list(1, {object("RLE ", rle_body(9, 9))})),
+                            packed_object("BMP ", bitmap_body(8, 30, 30, 0))}),
+              ""},
+        built{"a whole file packed", packed_file(datafile(1, {object("MIDI", midi_body({}))})),
+              ""},
+        built{"packed file cut", [] {
+                  bytes b = packed_file(datafile(1, {object("BMP ", bitmap_body(8, 64, 64, 3))}));
+                  b.resize(b.size() - 2);
+                  return b;
+              }(),
+              "file is cut short"},
+        built{"packed object cut short of its size", [] {
+                  bytes o = packed_object("BMP ", bitmap_body(8, 30, 30, 0));
+                  set_be32(o, 8, static_cast<uint32_t>(-1000));
+                  return datafile(1, {o});
+              }(),
+              "object 0: packed data is cut short"},
+        built{"packed object stored longer than its data", [] {
+                  bytes o = packed_object("BMP ", bitmap_body(8, 30, 30, 0));
+                  set_be32(o, 4, static_cast<uint32_t>(o.size() - 12 + 5));
+                  o.insert(o.end(), 5, 0);
+                  return datafile(1, {o});
+              }(),
+              "object 0: packed data does not fill its stored size"},
+        built{"font of an unknown form", [] {
+                  bytes f = font_body(1, 1, 8, 8);
+                  set_be16(f, 0, 3);
+                  return datafile(1, {object("FONT", f)});
+              }(),
+              "object 0: font of form 3, needs 8, 16, -1 or 0"},
+        built{"font range of a form the loader crashes on",
+              datafile(1, {object("FONT", font_body(2, 1, 8, 8))}),
+              "object 0: font range of form 2, needs 0, 1 or 8"},
+        built{"font glyphs past the end", [] {
+                  bytes f = font_body(0, 4, 8, 8);
+                  f.resize(f.size() - 1);
+                  return datafile(1, {object("FONT", f)});
+              }(),
+              "object 0: font runs past its end"},
+        built{"font range backwards", [] {
+                  bytes f = font_body(1, 1, 8, 8);
+                  set_be32(f, 5, 100);
+                  return datafile(1, {object("FONT", f)});
+              }(),
+              "object 0: font range 100 to 32"},
+        built{"font of a million glyphs", [] {
+                  bytes f = font_body(1, 1, 8, 8);
+                  set_be32(f, 9, 1000000);
+                  return datafile(1, {object("FONT", f)});
+              }(),
+              "object 0: font range of 999969 glyphs runs past its end"},
+        built{"MIDI track of negative length", [] {
+                  bytes m = midi_body({});
+                  set_be32(m, 6, 0xFFFFFFF0);
+                  return datafile(1, {object("MIDI", m)});
+              }(),
+              "object 0: MIDI track 1 of length -16"},
+        built{"RLE row wider than the sprite", [] {
+                  bytes r = rle_body(5, 3);
+                  r[11] = 5; // the run after the skip
+                  return datafile(1, {object("RLE ", r)});
+              }(),
+              "object 0: RLE sprite row runs past its width"},
+        built{"RLE runs larger than its stated size", [] {
+                  bytes r = rle_body(5, 3);
+                  set_be32(r, 6, 10);
+                  return datafile(1, {object("RLE ", r)});
+              }(),
+              "object 0: RLE sprite of 21 bytes, states 10"},
+        built{"RLE rows cut", [] {
+                  bytes r = rle_body(5, 3);
+                  r.resize(r.size() - 3);
+                  return datafile(1, {object("RLE ", r)});
+              }(),
+              "object 0: RLE sprite runs past its end"},
         built{"RGBA bitmap short of its alpha",
               [] {
                   bytes body = bitmap_body(32, 2, 2, 0);
