@@ -476,10 +476,8 @@ INSTANTIATE_TEST_SUITE_P(
                    riff({chunk("LIST", bytes(5)), chunk("fmt ", format(1, 8, 8000, 2)),
                          chunk("data", bytes(7))}),
                    "", 7},
-        sound_case{"odd 16-bit data, then a chunk",
-                   odd_then(chunk("junk", bytes(3))), "", 1},
-        sound_case{"odd 16-bit data hides a stereo format",
-                   odd_then([] {
+        sound_case{"odd 16-bit data, then a chunk", odd_then(chunk("junk", bytes(3))), "", 1},
+        sound_case{"odd 16-bit data hides a stereo format", odd_then([] {
                        bytes hidden = chunk("fmt ", format(2, 16, 22050));
                        bytes data = chunk("data", bytes(4));
                        hidden.insert(hidden.end(), data.begin(), data.end());

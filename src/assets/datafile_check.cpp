@@ -320,7 +320,12 @@ std::string rle_row_fault(reader &r, const std::string &object, const picture_he
     }
 }
 
+// The loader allocates the stated size before it reads a run. In memory a run takes at most
+// twice its stored bytes (three-byte pixels become four), so a larger size is a damaged one.
+constexpr std::size_t RLE_MOST_GROWTH = 2;
+
 std::string rle_fault(reader &r, const std::string &object) {
+    const std::size_t start = r.s.pos;
     picture_header p{};
     std::string fault = picture_header_fault(r, object, "RLE sprite", p);
     uint32_t size = 0;
@@ -335,9 +340,10 @@ std::string rle_fault(reader &r, const std::string &object) {
     for (long y = 0; y < p.h && fault.empty(); y++) {
         fault = rle_row_fault(r, object, p, form, units);
     }
-    if (fault.empty() && units * form.unit_bytes > size) {
-        fault = object + ": RLE sprite of " + std::to_string(units * form.unit_bytes) +
-                " bytes, states " + std::to_string(size);
+    const std::size_t needs = units * form.unit_bytes;
+    if (fault.empty() && (needs > size || size > RLE_MOST_GROWTH * (r.end - start))) {
+        fault = object + ": RLE sprite of " + std::to_string(needs) + " bytes, states " +
+                std::to_string(static_cast<int32_t>(size));
     }
     return fault;
 }

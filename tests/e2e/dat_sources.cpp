@@ -54,8 +54,8 @@ int main(int argc, char **argv) {
     rectfill(sprite, 2, 2, 8, 6, 7);
     putpixel(sprite, 0, 0, 3);
     // A format-0 tune: its header and one track holding only the end of the track.
-    const unsigned char tune[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
-                                  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
+    const unsigned char tune[] = {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0, 0,    1,    0,
+                                  96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
     unsigned char raw[100];
     for (unsigned i = 0; i < sizeof raw; i++) {
         raw[i] = static_cast<unsigned char>(i * 37 + 11);

@@ -111,8 +111,8 @@ bytes font_body(unsigned form, int glyphs, int w, int h) {
     out.push_back(static_cast<unsigned char>(form));
     put_be32(out, ' ');
     put_be32(out, static_cast<uint32_t>(' ' + glyphs - 1));
-    const std::size_t glyph_bytes = form == 1 ? static_cast<std::size_t>((w + 7) / 8 * h)
-                                              : static_cast<std::size_t>(w * h);
+    const std::size_t glyph_bytes =
+        form == 1 ? static_cast<std::size_t>((w + 7) / 8 * h) : static_cast<std::size_t>(w * h);
     for (int g = 0; g < glyphs; g++) {
         put_be16(out, static_cast<uint32_t>(w));
         put_be16(out, static_cast<uint32_t>(h));
