@@ -60,10 +60,15 @@ int main(int argc, char **argv) {
     for (unsigned i = 0; i < sizeof raw; i++) {
         raw[i] = static_cast<unsigned char>(i * 37 + 11);
     }
-    bool ok = save_pcx((dir + "mono.pcx").c_str(), font_image(true), pal) == 0 &&
-              save_pcx((dir + "colour.pcx").c_str(), font_image(false), pal) == 0 &&
+    BITMAP *mono = font_image(true);
+    BITMAP *colour = font_image(false);
+    bool ok = save_pcx((dir + "mono.pcx").c_str(), mono, pal) == 0 &&
+              save_pcx((dir + "colour.pcx").c_str(), colour, pal) == 0 &&
               save_pcx((dir + "sprite.pcx").c_str(), sprite, pal) == 0 &&
               write_bytes(dir + "tune.mid", tune, sizeof tune) &&
               write_bytes(dir + "raw.bin", raw, sizeof raw);
+    destroy_bitmap(mono);
+    destroy_bitmap(colour);
+    destroy_bitmap(sprite);
     return ok ? 0 : 1;
 }
