@@ -293,6 +293,20 @@ class Campaign : public testing::Test {
         return outcome;
     }
 
+    // Every case, each made from `good` in place of `name`; each that ends wrongly is a failure.
+    void run_all(const char *name, const bytes &good, const std::vector<damage_case> &cases) {
+        int failed = 0;
+        for (const damage_case &c : cases) {
+            const std::string outcome = run_case(name, c, good);
+            if (!outcome.empty()) {
+                ADD_FAILURE() << name << ", " << c.what << ": " << outcome;
+                failed++;
+            }
+        }
+        RecordProperty("cases", static_cast<int>(cases.size()));
+        EXPECT_EQ(failed, 0) << "of " << cases.size() << " cases";
+    }
+
     std::string run_start_up(const char *name, expect outcome) {
         const fs::path err = root_ / "stderr";
         std::fflush(nullptr);
@@ -352,17 +366,7 @@ TEST_P(AllFiles, NeverCrashOrHangAndCutsAlwaysGiveTheError) {
     const bytes good = read_bytes(fs::path(KPB_DATA_DIR) / name);
     ASSERT_GT(good.size(), 1000u);
     const unsigned seed = SEED + static_cast<unsigned>(good.size());
-    const std::vector<damage_case> cases = cases_for(name, good, seed);
-    int failed = 0;
-    for (const damage_case &c : cases) {
-        const std::string outcome = run_case(name, c, good);
-        if (!outcome.empty()) {
-            ADD_FAILURE() << name << ", " << c.what << ": " << outcome;
-            failed++;
-        }
-    }
-    RecordProperty("cases", static_cast<int>(cases.size()));
-    EXPECT_EQ(failed, 0) << "of " << cases.size() << " cases";
+    run_all(name, good, cases_for(name, good, seed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, AllFiles, testing::ValuesIn(ASSET_FILES),
@@ -466,21 +470,7 @@ void add_part_cases(std::vector<damage_case> &cases, const std::vector<bytes> &p
     }
 }
 
-class DataFiles : public Campaign, public testing::WithParamInterface<const char *> {
-  protected:
-    // Every case on a file that replaces `name` for its run.
-    void run_all(const char *name, const bytes &made, const std::vector<damage_case> &cases) {
-        int failed = 0;
-        for (const damage_case &c : cases) {
-            const std::string outcome = run_case(name, c, made);
-            if (!outcome.empty()) {
-                ADD_FAILURE() << name << ", " << c.what << ": " << outcome;
-                failed++;
-            }
-        }
-        EXPECT_EQ(failed, 0) << "of " << cases.size() << " cases";
-    }
-};
+class DataFiles : public Campaign, public testing::WithParamInterface<const char *> {};
 
 // Packed whole and packed object by object: the packed forms play, and damaged they give the
 // one line or play, never more.
@@ -521,15 +511,7 @@ TEST_F(Campaign, DamagedObjectsInTheNeverDrawnPlaces) {
     std::vector<damage_case> cases = {
         spoiled("every type in places 2 to 12", expect::plays, [](bytes &) {})};
     add_part_cases(cases, parts, 2, 12);
-    int failed = 0;
-    for (const damage_case &c : cases) {
-        const std::string outcome = run_case(DISP_FILE, c, rich);
-        if (!outcome.empty()) {
-            ADD_FAILURE() << c.what << ": " << outcome;
-            failed++;
-        }
-    }
-    EXPECT_EQ(failed, 0) << "of " << cases.size() << " cases";
+    run_all(DISP_FILE, rich, cases);
 }
 
 // Data files nested as deep as the check allows in a never-drawn place play; one deeper is

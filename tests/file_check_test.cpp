@@ -231,6 +231,20 @@ bytes nested(int depth) {
     return depth == 0 ? sprite() : object("FILE", object_list(1, {nested(depth - 1)}));
 }
 
+// A file of one object whose body has been spoiled.
+bytes lone(const char *type, bytes body, const std::function<void(bytes &)> &spoil) {
+    spoil(body);
+    return datafile(1, {object(type, body)});
+}
+
+// The bytes as a scratch file, for the library's loaders.
+std::string scratch_file(const char *name, const bytes &b) {
+    const std::string path = testing::TempDir() + "/" + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
+    return path;
+}
+
 class Built : public testing::TestWithParam<built> {};
 
 // What passes, the library loads from the same bytes.
@@ -239,10 +253,7 @@ TEST_P(Built, GivesItsFault) {
     if (!std::string(GetParam().fault).empty()) {
         return;
     }
-    const std::string path = testing::TempDir() + "/built.dat";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(GetParam().file.data()),
-               static_cast<std::streamsize>(GetParam().file.size()));
+    const std::string path = scratch_file("built.dat", GetParam().file);
     ASSERT_EQ(check_file(path.c_str()), "");
     DATAFILE *loaded = load_datafile(held_path(path.c_str()).c_str());
     release_held_file(path.c_str());
@@ -339,56 +350,27 @@ INSTANTIATE_TEST_SUITE_P(
                   return datafile(1, {o});
               }(),
               "object 0: packed data does not fill its stored size"},
-        built{"font of an unknown form", [] {
-                  bytes f = font_body(1, 1, 8, 8);
-                  set_be16(f, 0, 3);
-                  return datafile(1, {object("FONT", f)});
-              }(),
+        built{"font of an unknown form", lone("FONT", font_body(1, 1, 8, 8), be16_at(0, 3)),
               "object 0: font of form 3, needs 8, 16, -1 or 0"},
         built{"font range of a form the loader crashes on",
               datafile(1, {object("FONT", font_body(2, 1, 8, 8))}),
               "object 0: font range of form 2, needs 0, 1 or 8"},
-        built{"font glyphs past the end", [] {
-                  bytes f = font_body(0, 4, 8, 8);
-                  f.resize(f.size() - 1);
-                  return datafile(1, {object("FONT", f)});
-              }(),
+        built{"font glyphs past the end", lone("FONT", font_body(0, 4, 8, 8), cut_to(-1)),
               "object 0: font runs past its end"},
-        built{"font range backwards", [] {
-                  bytes f = font_body(1, 1, 8, 8);
-                  set_be32(f, 5, 100);
-                  return datafile(1, {object("FONT", f)});
-              }(),
+        built{"font range backwards", lone("FONT", font_body(1, 1, 8, 8), be32_at(5, 100)),
               "object 0: font range 100 to 32"},
-        built{"font of a million glyphs", [] {
-                  bytes f = font_body(1, 1, 8, 8);
-                  set_be32(f, 9, 1000000);
-                  return datafile(1, {object("FONT", f)});
-              }(),
+        built{"font of a million glyphs",
+              lone("FONT", font_body(1, 1, 8, 8), be32_at(9, 1000000)),
               "object 0: font range of 999969 glyphs runs past its end"},
-        built{"MIDI track of negative length", [] {
-                  bytes m = midi_body({});
-                  set_be32(m, 6, 0xFFFFFFF0);
-                  return datafile(1, {object("MIDI", m)});
-              }(),
+        built{"MIDI track of negative length",
+              lone("MIDI", midi_body({}), be32_at(6, 0xFFFFFFF0)),
               "object 0: MIDI track 1 of length -16"},
-        built{"RLE row wider than the sprite", [] {
-                  bytes r = rle_body(5, 3);
-                  r[11] = 5; // the run after the skip
-                  return datafile(1, {object("RLE ", r)});
-              }(),
+        built{"RLE row wider than the sprite", lone("RLE ", rle_body(5, 3), poke(11, 5)),
               "object 0: RLE sprite row runs past its width"},
-        built{"RLE runs larger than its stated size", [] {
-                  bytes r = rle_body(5, 3);
-                  set_be32(r, 6, 10);
-                  return datafile(1, {object("RLE ", r)});
-              }(),
+        built{"RLE runs larger than its stated size",
+              lone("RLE ", rle_body(5, 3), be32_at(6, 10)),
               "object 0: RLE sprite of 21 bytes, states 10"},
-        built{"RLE rows cut", [] {
-                  bytes r = rle_body(5, 3);
-                  r.resize(r.size() - 3);
-                  return datafile(1, {object("RLE ", r)});
-              }(),
+        built{"RLE rows cut", lone("RLE ", rle_body(5, 3), cut_to(-3)),
               "object 0: RLE sprite runs past its end"},
         built{"RGBA bitmap short of its alpha",
               [] {
@@ -455,10 +437,7 @@ TEST_P(WavReading, CheckAndLoaderAgree) {
     if (!std::string(c.fault).empty()) {
         return;
     }
-    const std::string path = testing::TempDir() + "/sound.wav";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(c.file.data()),
-               static_cast<std::streamsize>(c.file.size()));
+    const std::string path = scratch_file("sound.wav", c.file);
     SAMPLE *sample = load_wav(path.c_str());
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(sample->stereo, 0);
