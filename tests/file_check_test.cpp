@@ -357,6 +357,8 @@ INSTANTIATE_TEST_SUITE_P(
               "object 0: font range of form 2, needs 0, 1 or 8"},
         built{"font glyphs past the end", lone("FONT", font_body(0, 4, 8, 8), cut_to(-1)),
               "object 0: font runs past its end"},
+        built{"font glyph of no width", lone("FONT", font_body(1, 1, 8, 8), be16_at(13, 0)),
+              "object 0: font glyph of 0x8 is empty"},
         built{"font range backwards", lone("FONT", font_body(1, 1, 8, 8), be32_at(5, 100)),
               "object 0: font range 100 to 32"},
         built{"font of a million glyphs",

@@ -368,8 +368,9 @@ std::string glyphs_fault(reader &r, const std::string &object, long glyphs, bool
         if (!r.be16(w) || !r.be16(h)) {
             return short_fault(r, object, "font");
         }
-        if (as_short(w) < 0 || as_short(h) < 0) {
-            return object + ": font glyph of " + size_text(as_short(w), as_short(h));
+        // The loader's glyph bitmaps go wrong on an empty side (an allocation of -900 MB).
+        if (as_short(w) <= 0 || as_short(h) <= 0) {
+            return object + ": font glyph of " + size_text(as_short(w), as_short(h)) + " is empty";
         }
         std::size_t row = mono ? (w + 7) / 8 : w;
         if (!r.skip(row * h)) {
