@@ -4,8 +4,9 @@
 // by, and the start-up checks that stop the game cleanly when a file is unfit.
 //
 // Owns no globals: each file's handle belongs to the module that draws it (screen, target,
-// enemy, disp, fx, sound). Those modules load their files with the names below and hand each
-// result to require_asset() with the matching *_fault() check. The asset generator in tools/
+// enemy, disp, fx, sound). Those modules load their files with the names below through the
+// load_asset_… verbs, which hand the library the bytes the start-up checks passed, and give
+// each result to require_asset() with the matching *_fault() check. The asset generator in tools/
 // builds the files from the same numbers, so art and code cannot drift apart.
 
 #include <allegro.h>
