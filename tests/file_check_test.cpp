@@ -331,6 +331,12 @@ INSTANTIATE_TEST_SUITE_P(
               ""},
         built{"a whole file packed", packed_file(datafile(1, {object("MIDI", midi_body({}))})),
               ""},
+        // Eight bytes out ("ALL." and a count of 1), then a reference to ring bytes 4090 on,
+        // which the decoder has not written yet: what the heap held there.
+        built{"packed stream reading the decoder's unset bytes",
+              bytes{'s', 'l', 'h', '!', 0xFF, 'A', 'L', 'L', '.', 0, 0, 0, 1, 0x00, 0xFA, 0xFF,
+                    0x00, 0x0F, 0x00, 0x0F, 0x00, 0x0F, 0x00, 0x0F},
+              "packed data reads bytes it never wrote"},
         built{"packed file cut", [] {
                   bytes b = packed_file(datafile(1, {object("BMP ", bitmap_body(8, 64, 64, 3))}));
                   b.resize(b.size() - 2);

@@ -44,6 +44,47 @@ constexpr std::size_t OBJECT_HEADER_BYTES = 12;
 // ---------------------------------------------------------------------------------------------
 // Streams.
 
+// The library's LZSS decoder starts writing its 4096-byte ring at 4078 and zeroes only the
+// bytes before that: a reference among the first 18 bytes out may read ring bytes that were
+// never written, whatever the heap held, so the loader would unpack other bytes than the check.
+// This watches the packed bytes as the decoder takes them, for such a reference.
+constexpr unsigned RING_BYTES = 4096;
+constexpr unsigned RING_START = 4078;
+constexpr unsigned RING_UNSET = RING_BYTES - RING_START;
+constexpr unsigned REFERENCE_LEAST = 3;
+
+struct ring_watch {
+    unsigned out = 0;   // bytes unpacked so far, counted up to RING_UNSET
+    unsigned flags = 0; // the item flags left of the last flag byte
+    unsigned flags_left = 0;
+    int reference_low = -1; // the first byte of a reference, while its second is awaited
+    bool unsteady = false;
+
+    void take(unsigned c) {
+        if (out >= RING_UNSET) {
+            return;
+        }
+        if (reference_low >= 0) {
+            const unsigned from = static_cast<unsigned>(reference_low) | (c & 0xF0) << 4;
+            for (unsigned k = 0; k < (c & 0x0F) + REFERENCE_LEAST && out < RING_UNSET; k++) {
+                const unsigned at = (from + k) % RING_BYTES;
+                unsteady = unsteady || (at >= RING_START && at - RING_START >= out);
+                out++;
+            }
+            reference_low = -1;
+        } else if (flags_left == 0) {
+            flags = c;
+            flags_left = 8;
+        } else {
+            const bool literal = (flags & 1) != 0;
+            flags >>= 1;
+            flags_left--;
+            out += literal ? 1 : 0;
+            reference_low = literal ? -1 : static_cast<int>(c);
+        }
+    }
+};
+
 // A data file's bytes in the order the loader reads them: the file's own bytes, or what the
 // library's LZSS unpacks from another stream's bytes up to `from_end`.
 struct stream {
@@ -55,6 +96,7 @@ struct stream {
     LZSS_UNPACK_DATA *unpack = nullptr;
     std::size_t pos = 0;
     bool dry = false; // a read found fewer bytes than it asked for
+    ring_watch ring;
 };
 
 std::size_t stream_read(stream &s, unsigned char *out, std::size_t n);
@@ -66,13 +108,19 @@ int packed_getc(void *user) {
     if (s.from->pos >= s.from_end || stream_read(*s.from, &b, 1) != 1) {
         return EOF;
     }
+    s.ring.take(b);
     return b;
 }
 long packed_fread(void *out, long n, void *user) {
     stream &s = *static_cast<stream *>(user);
     std::size_t room = s.from_end - s.from->pos;
     std::size_t want = static_cast<std::size_t>(n) < room ? static_cast<std::size_t>(n) : room;
-    return static_cast<long>(stream_read(*s.from, static_cast<unsigned char *>(out), want));
+    unsigned char *bytes = static_cast<unsigned char *>(out);
+    const std::size_t got = stream_read(*s.from, bytes, want);
+    for (std::size_t i = 0; i < got; i++) {
+        s.ring.take(bytes[i]);
+    }
+    return static_cast<long>(got);
 }
 int packed_feof(void *user) {
     stream &s = *static_cast<stream *>(user);
@@ -143,6 +191,8 @@ class unpacked {
     }
     stream s;
 };
+
+constexpr const char *UNSTEADY = "packed data reads bytes it never wrote";
 
 // A read position in one stream, bounded by the end of the chunk being read.
 struct reader {
@@ -544,7 +594,7 @@ std::string packed_fault(reader &r, uint32_t type, int depth, const std::string 
     if (fault.empty() && r.s.pos != end) {
         fault = object + ": packed data does not fill its stored size";
     }
-    return fault;
+    return inside.s.ring.unsteady ? object + ": " + UNSTEADY : fault;
 }
 
 std::string object_fault(reader &r, uint32_t type, int depth, const std::string &object,
@@ -640,9 +690,10 @@ std::string datafile_bytes_fault(const unsigned char *bytes, std::size_t size) {
     reader unpacked_file{inside.s, (size - file.pos) * LZSS_MOST_GROWTH};
     uint32_t id = 0;
     if (!unpacked_file.be32(id) || id != DATAFILE_MAGIC) {
-        return "packed, but not a data file inside";
+        return inside.s.ring.unsteady ? UNSTEADY : "packed, but not a data file inside";
     }
-    return object_list_fault(unpacked_file, 0, "");
+    std::string fault = object_list_fault(unpacked_file, 0, "");
+    return inside.s.ring.unsteady ? UNSTEADY : fault;
 }
 
 std::string object_type_text(uint32_t type) {
