@@ -76,8 +76,6 @@ still=$(still_pixels "$first" "$second")
 [ "$still" -gt 500 ] || fail "no explosions on the field after $((HEARTS - left)) bites"
 note "$((HEARTS - left)) bites, $still pixels of explosions"
 
-key Escape
-wait_exit 10
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape"
+quit_by_escape "the game"
 grep -q '^Your Best Score : [1-9][0-9]* $' "$WORK/out" || fail "best score line: $(head -1 "$WORK/out")"
 note "passed"

@@ -173,6 +173,15 @@ start_play() {
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended early: $(cat "$WORK/err")"
 }
 
+# quit_by_escape what: Escape ends the game within 10 s, with status 0 and no fault line on
+# standard error; `what` starts the words of a failure.
+quit_by_escape() {
+    key Escape
+    wait_exit 10
+    [ "$GAME_STATUS" -eq 0 ] || fail "$1: exit status $GAME_STATUS after Escape: $(cat "$WORK/err")"
+    ! grep -q '^kill-plovek-bug:' "$WORK/err" || fail "$1: $(cat "$WORK/err")"
+}
+
 # The hit-point icons at the start of a round; a script sets HEART to their colour.
 HEARTS=20
 
