@@ -1,22 +1,57 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Screen: the off-screen frame, the background, and composing and showing a frame. Every
-// frame starts again from the background, the modules draw over it in stacking order, and
-// the finished frame is copied whole to the screen after the vertical retrace.
+// Screen: the off-screen frame, the background, composing and showing a frame, and the display
+// it is shown on. Every frame starts again from the background, the modules draw over it in
+// stacking order, and the finished frame is copied whole to the screen after the vertical
+// retrace.
+//
+// The display starts in the mode the library picks for 640x480 (full screen where it can). F11
+// or Alt+Enter switch to a window scaled by the largest whole factor that fits the desktop, and
+// back. A switch changes nothing of the round: the pages, the palette and the records are all
+// in memory and stay; only the screen is made anew, and the next copy fills it.
 //
 // Globals owned here:
-//   page[0]   the frame being composed (after the logo, the logo's cleared bitmap); every
-//             drawing module draws into it.
-//   page[1]   the background picture, "back.pcx"; only read.
-//   pal       the palette: the logo's during the logo, then the background's for good. Every
-//             sprite and bar colour is an index into it.
+//   page[0]        the frame being composed (after the logo, the logo's cleared bitmap); every
+//                  drawing module draws into it.
+//   page[1]        the background picture, "back.pcx"; only read.
+//   pal            the palette: the logo's during the logo, then the background's for good.
+//                  Every sprite and bar colour is an index into it.
+//   display_scale  each frame pixel is a display_scale x display_scale block on the screen: 1
+//                  in the start mode, the window's factor in a window. Read by the controls to
+//                  map the pointer to frame pixels.
+//   start_mode, shown_mode   the mode the library chose at start-up, and the one on screen.
+//   scaled_frame   the frame at the window's scale, made for each window mode; null at 1x.
+//   window_title   what the window's title reads: the game's name, and after a round the best
+//                  result of the run.
+//   focus_lost     1 when a window lost the focus since the controls last looked; set by the
+//                  library's input thread.
 
 #include <allegro.h>
 
+#include <atomic>
+#include <cstdint>
+
 constexpr int PAGE_COUNT = 2;
+// Room left on the desktop around a scaled window for its borders, title bar and panels.
+constexpr int WINDOW_BORDER_ROOM = 64;
+constexpr int WINDOW_TITLE_SIZE = 64;
+constexpr const char *GAME_NAME = "Kill Plovek Bug";
+
+struct display_mode {
+    int card; // the library's graphics driver, or one of its autodetect choices
+    int width;
+    int height;
+    int32_t scale;
+};
 
 extern BITMAP *page[PAGE_COUNT];
 extern PALETTE pal;
+extern int32_t display_scale;
+extern display_mode start_mode;
+extern display_mode shown_mode;
+extern BITMAP *scaled_frame;
+extern char window_title[WINDOW_TITLE_SIZE];
+extern std::atomic<int32_t> focus_lost;
 
 // Start-up, once, first of the loads, right after the logo: the background and its palette,
 // set at once without a fade.
@@ -32,3 +67,19 @@ void compose_frame();
 void scroll_out();
 // Wait for the retrace, then the frame to the screen.
 void screen_out();
+
+// Start-up, once, right after the graphics mode is set: remembers it as the start mode and
+// names the window.
+void init_display();
+// The window's factor on a desktop of the given size: the largest k whose k-times frame, with
+// room for borders, fits; at least 1.
+int32_t window_scale_for(int desktop_width, int desktop_height);
+// To the other mode: from the start mode to the scaled window, from the window back. When the
+// other mode cannot be set, the one shown is set again; if even that fails the game stops as a
+// failed start does. Called by the round loop when the controls asked, between a tick's work
+// and its display; the screen is new either way, so the frame must be shown after it.
+void switch_display();
+// The window's title after a round: the game's name and the run's best result.
+void show_best_in_title(int32_t best);
+// Whether a window lost the focus since the last call. Called by the controls once per frame.
+bool take_focus_loss();
