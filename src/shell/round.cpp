@@ -61,6 +61,16 @@ void wait_for_tick() {
     }
 }
 
+// While paused nothing needs the tick to the millisecond: a coarser wait keeps the paused game
+// further off the processor than the game in play.
+constexpr unsigned PAUSED_POLL_MS = 10;
+
+static void wait_while_paused() {
+    while (timer_flag == 0) {
+        rest(PAUSED_POLL_MS);
+    }
+}
+
 void frame_work() {
     processing_move();
     poll_input();
@@ -105,7 +115,11 @@ void play_frame() {
     // Cleared before the work: a frame that overruns its tick starts the next one at once.
     timer_flag = 0;
     play_tick();
-    wait_for_tick();
+    if (game_paused != 0) {
+        wait_while_paused();
+    } else {
+        wait_for_tick();
+    }
 }
 
 void play_rounds() {

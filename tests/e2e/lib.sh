@@ -215,3 +215,13 @@ slowest_bug() {
          }
          END { if (pick != "") print pick }' <(bugs_in "$1") <(bugs_in "$2")
 }
+
+# paused picture x y scale: true when the PAUSED sign shows in the frame whose top left lies
+# at (x, y) of the picture, drawn `scale` times: most of the sign's place is its dark plate.
+paused() {
+    local k=${4:-1} plate
+    plate=$(palette_rgb 14 | tr ' ' ,)
+    convert "$1" -crop "$((240 * k))x$((80 * k))+$(($2 + 200 * k))+$(($3 + 200 * k))" +repage \
+        -fuzz "$FUZZ" -fill white -opaque "rgb($plate)" -fill black +opaque white \
+        -format '%[fx:mean > 0.4]' info: | grep -q 1
+}
