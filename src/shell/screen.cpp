@@ -19,7 +19,8 @@ PALETTE pal;
 int32_t display_scale = 1;
 display_mode start_mode;
 display_mode shown_mode;
-BITMAP *scaled_frame;
+uint32_t screen_colours[PAL_SIZE];
+channel_shifts start_shifts;
 char window_title[WINDOW_TITLE_SIZE];
 std::atomic<int32_t> focus_lost;
 
@@ -35,24 +36,33 @@ void scroll_out() {
     blit(page[1], page[0], 0, 0, 0, 0, FIELD_W, FIELD_H);
 }
 
-// Every frame pixel becomes a k x k block: each row is widened once into the scaled frame,
-// then copied to the k - 1 rows below it. The screen takes the scaled frame in one copy.
+// Every frame pixel becomes a k x k block of its screen colour, written row by row through
+// the library's own access to the screen's lines: each row is widened once, then copied to
+// the k - 1 rows below it.
 static void scaled_copy(int32_t k) {
+    const size_t row_bytes = sizeof(uint32_t) * FIELD_W * static_cast<size_t>(k);
+    acquire_screen();
     for (int y = 0; y < FIELD_H; y++) {
         const unsigned char *from = page[0]->line[y];
-        unsigned char *to = scaled_frame->line[y * k];
+        auto *row = reinterpret_cast<uint32_t *>(bmp_write_line(screen, y * k));
+        uint32_t *to = row;
         for (int x = 0; x < FIELD_W; x++) {
-            std::memset(to + x * k, from[x], static_cast<size_t>(k));
+            const uint32_t colour = screen_colours[from[x]];
+            for (int32_t i = 0; i < k; i++) {
+                *to++ = colour;
+            }
         }
         for (int32_t i = 1; i < k; i++) {
-            std::memcpy(scaled_frame->line[y * k + i], to, static_cast<size_t>(FIELD_W * k));
+            std::memcpy(reinterpret_cast<void *>(bmp_write_line(screen, y * k + i)), row,
+                        row_bytes);
         }
     }
-    blit(scaled_frame, screen, 0, 0, 0, 0, FIELD_W * k, FIELD_H * k);
+    bmp_unwrite_line(screen);
+    release_screen();
 }
 
 static void copy_to_screen() {
-    if (scaled_frame == nullptr) {
+    if (shown_mode.depth == GAME_COLOUR_DEPTH) {
         blit(page[0], screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
     } else {
         scaled_copy(display_scale);
@@ -82,7 +92,8 @@ static void on_switch_out() {
 }
 
 void init_display() {
-    start_mode = {gfx_driver->id, SCREEN_W, SCREEN_H, 1};
+    start_shifts = {_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32, _rgb_a_shift_32};
+    start_mode = {gfx_driver->id, SCREEN_W, SCREEN_H, 1, GAME_COLOUR_DEPTH};
     shown_mode = start_mode;
     std::snprintf(window_title, sizeof window_title, "%s", GAME_NAME);
     name_window(window_title);
@@ -102,19 +113,24 @@ static display_mode window_mode() {
     int height = 0;
     const int32_t k =
         get_desktop_resolution(&width, &height) == 0 ? window_scale_for(width, height) : 1;
-    return {GFX_AUTODETECT_WINDOWED, FIELD_W * k, FIELD_H * k, k};
+    return {GFX_AUTODETECT_WINDOWED, FIELD_W * k, FIELD_H * k, k, WINDOW_COLOUR_DEPTH};
 }
 
-// The frame at the mode's scale; the copy in memory the screen is filled from.
-static bool make_scaled_frame(int32_t k) {
-    if (scaled_frame != nullptr) {
-        destroy_bitmap(scaled_frame);
-        scaled_frame = nullptr;
+// A true-colour mode sets the library's channel shifts to the window's pixels, and its 8-bit
+// emulation goes on using them: the start mode's palette only comes out right with its own.
+static void restore_start_shifts() {
+    _rgb_r_shift_32 = start_shifts.red;
+    _rgb_g_shift_32 = start_shifts.green;
+    _rgb_b_shift_32 = start_shifts.blue;
+    _rgb_a_shift_32 = start_shifts.alpha;
+}
+
+// The palette as the library itself shows it: 6-bit channels widened to 8 bits.
+static void map_palette() {
+    for (int i = 0; i < PAL_SIZE; i++) {
+        screen_colours[i] = static_cast<uint32_t>(
+            makecol32(_rgb_scale_6[pal[i].r], _rgb_scale_6[pal[i].g], _rgb_scale_6[pal[i].b]));
     }
-    if (k > 1) {
-        scaled_frame = create_bitmap_ex(GAME_COLOUR_DEPTH, FIELD_W * k, FIELD_H * k);
-    }
-    return k == 1 || scaled_frame != nullptr;
 }
 
 // Only a window pauses on losing the focus; the library keeps the game running behind it.
@@ -131,12 +147,17 @@ static void watch_focus(bool window) {
 static bool set_display(const display_mode &mode) {
     const int32_t x = pointer_x();
     const int32_t y = pointer_y();
-    if (!make_scaled_frame(mode.scale)) {
+    if (mode.depth == GAME_COLOUR_DEPTH) {
+        restore_start_shifts();
+    }
+    set_color_depth(mode.depth);
+    const bool set = set_gfx_mode(mode.card, mode.width, mode.height, 0, 0) == 0;
+    // Every bitmap the game makes stays 8-bit; only the screen's pixels differ.
+    set_color_depth(GAME_COLOUR_DEPTH);
+    if (!set) {
         return false;
     }
-    if (set_gfx_mode(mode.card, mode.width, mode.height, 0, 0) != 0) {
-        return false;
-    }
+    map_palette();
     shown_mode = mode;
     display_scale = mode.scale;
     set_palette(pal);

@@ -20,7 +20,8 @@
 //                  in the start mode, the window's factor in a window. Read by the controls to
 //                  map the pointer to frame pixels.
 //   start_mode, shown_mode   the mode the library chose at start-up, and the one on screen.
-//   scaled_frame   the frame at the window's scale, made for each window mode; null at 1x.
+//   screen_colours the palette in a window's 32-bit pixels, made after each window mode.
+//   start_shifts   the library's 32-bit channel shifts as the start mode left them.
 //   window_title   what the window's title reads: the game's name, and after a round the best
 //                  result of the run.
 //   focus_lost     1 when a window lost the focus since the controls last looked; set by the
@@ -35,6 +36,10 @@ constexpr int PAGE_COUNT = 2;
 // Room left on the desktop around a scaled window for its borders, title bar and panels.
 constexpr int WINDOW_BORDER_ROOM = 64;
 constexpr int WINDOW_TITLE_SIZE = 64;
+// A window takes true-colour pixels: each frame pixel is looked up in the palette once and
+// written as its k x k block straight into the screen, instead of the library converting
+// every one of the k * k screen pixels from a scaled 8-bit copy.
+constexpr int WINDOW_COLOUR_DEPTH = 32;
 constexpr const char *GAME_NAME = "Kill Plovek Bug";
 
 struct display_mode {
@@ -42,6 +47,11 @@ struct display_mode {
     int width;
     int height;
     int32_t scale;
+    int depth; // bits per pixel of the screen
+};
+
+struct channel_shifts {
+    int red, green, blue, alpha;
 };
 
 extern BITMAP *page[PAGE_COUNT];
@@ -49,7 +59,8 @@ extern PALETTE pal;
 extern int32_t display_scale;
 extern display_mode start_mode;
 extern display_mode shown_mode;
-extern BITMAP *scaled_frame;
+extern uint32_t screen_colours[PAL_SIZE];
+extern channel_shifts start_shifts;
 extern char window_title[WINDOW_TITLE_SIZE];
 extern std::atomic<int32_t> focus_lost;
 
