@@ -20,7 +20,6 @@ constexpr int SIGN_MARGIN = 12;
 constexpr int SIGN_GAP = 8;
 
 static_assert(SIGN_MARGIN * 2 + SIGN_GAP + FONT_CELL * (WORD_SCALE + HINT_SCALE) == PAUSE_SIGN_H);
-static_assert(PAUSE_SIGN_X + PAUSE_SIGN_W <= FIELD_W && PAUSE_SIGN_Y + PAUSE_SIGN_H <= FIELD_H);
 
 // Text drawn small, then stretched whole: the font's pixels become clean square blocks.
 static void draw_text_scaled(BITMAP *sign, const char *text, int scale, int y) {

@@ -10,6 +10,8 @@
 //                 resume_play(), called by the round loop.
 //   pause_sign    the sign, made once at start-up.
 
+#include "assets/assets.h"
+
 #include <allegro.h>
 
 #include <cstdint>
@@ -17,8 +19,8 @@
 // The sign's size, and its place in the middle of the field.
 constexpr int PAUSE_SIGN_W = 240;
 constexpr int PAUSE_SIGN_H = 80;
-constexpr int PAUSE_SIGN_X = (640 - PAUSE_SIGN_W) / 2;
-constexpr int PAUSE_SIGN_Y = (480 - PAUSE_SIGN_H) / 2;
+constexpr int PAUSE_SIGN_X = (FIELD_W - PAUSE_SIGN_W) / 2;
+constexpr int PAUSE_SIGN_Y = (FIELD_H - PAUSE_SIGN_H) / 2;
 
 extern int32_t game_paused;
 extern BITMAP *pause_sign;
