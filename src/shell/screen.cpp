@@ -25,7 +25,7 @@ char window_title[WINDOW_TITLE_SIZE];
 std::atomic<int32_t> focus_lost;
 
 void load_back() {
-    BITMAP *back = load_pcx(BACK_FILE, pal);
+    BITMAP *back = load_asset_picture(BACK_FILE, pal);
     require_asset(BACK_FILE, picture_fault(back));
     destroy_bitmap(page[1]);
     page[1] = back;
