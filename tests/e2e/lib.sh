@@ -237,3 +237,13 @@ watch_bug() {
     read -r x y dx dy <<<"$(slowest_bug "$a" "$b")"
     [ -z "${dy:-}" ] || echo "$x $y $dx $dy $t_a $t_b"
 }
+
+# paused picture x y scale: true when the PAUSED sign shows in the frame whose top left lies
+# at (x, y) of the picture, drawn `scale` times: most of the sign's place is its dark plate.
+paused() {
+    local k=${4:-1} plate
+    plate=$(palette_rgb 14 | tr ' ' ,)
+    convert "$1" -crop "$((240 * k))x$((80 * k))+$(($2 + 200 * k))+$(($3 + 200 * k))" +repage \
+        -fuzz "$FUZZ" -fill white -opaque "rgb($plate)" -fill black +opaque white \
+        -format '%[fx:mean > 0.4]' info: | grep -q 1
+}
