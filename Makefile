@@ -61,12 +61,12 @@ fuzz: build
 
 # The launcher, the program (stripped), assets, desktop entry, icons, AppStream file and man page
 # under PREFIX (DESTDIR honoured). cmake records every file it put there in the build's
-# install_manifest.txt, and uninstall removes exactly those.
+# install_manifest.txt, and uninstall (given the same DESTDIR) removes exactly those.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 uninstall:
-	cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P dist/uninstall.cmake
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P dist/uninstall.cmake
 
 # The Debian package, built by dpkg-buildpackage into build-deb/ and checked by lintian.
 deb: DEPS := deb
