@@ -83,16 +83,7 @@ mkdir "$WORK/links"
 ln -s "$TREE/bin/$NAME" "$WORK/links/$NAME"
 GAME="$WORK/links/$NAME"
 start_game /
-sleep 2
-logo=$(shot logo)
-changed=$(changed_pixels "$logo" "$DATA/logo.pcx" 640x480+0+0)
-[ "$changed" -lt 500 ] || fail "$changed pixels of the screen differ from logo.pcx"
-move 620 470
-key Return
-sleep 1.5
-field=$(shot field)
-changed=$(changed_pixels "$field" "$BACK" "$PLAY_AREA")
-[ "$changed" -lt 25000 ] || fail "$changed pixels of the play field differ from back.pcx"
+logo_then_play
 key Escape
 wait_exit 10
 [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape: $(cat "$WORK/err")"
@@ -135,9 +126,7 @@ eval "set -- $exec_line"
 GAME=$1
 mkdir "$WORK/home"
 start_game "$WORK/home"
-sleep 2
-key Return
-sleep 1
+logo_then_play
 key Escape
 wait_exit 10
 [ "$GAME_STATUS" -eq 0 ] || fail "from the menu: exit status $GAME_STATUS: $(cat "$WORK/err")"

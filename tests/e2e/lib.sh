@@ -215,3 +215,19 @@ slowest_bug() {
          }
          END { if (pick != "") print pick }' <(bugs_in "$1") <(bugs_in "$2")
 }
+
+# logo_then_play: with the game just started, its logo fills the screen; Enter leaves it for
+# the play field over the table. Fails when either picture is not there.
+logo_then_play() {
+    local picture changed
+    sleep 2
+    picture=$(shot logo)
+    changed=$(changed_pixels "$picture" "$DATA/logo.pcx" 640x480+0+0)
+    [ "$changed" -lt 500 ] || fail "$changed pixels of the screen differ from logo.pcx"
+    move 620 470
+    key Return
+    sleep 1.5
+    picture=$(shot field)
+    changed=$(changed_pixels "$picture" "$BACK" "$PLAY_AREA")
+    [ "$changed" -lt 25000 ] || fail "$changed pixels of the play field differ from back.pcx"
+}

@@ -59,16 +59,7 @@ dpkg --root="$R" --force-not-root --force-depends -i "$deb" >"$WORK/dpkg.log" 2>
 GAME="$R/usr/games/$NAME"
 mkdir "$WORK/elsewhere"
 start_game "$WORK/elsewhere"
-sleep 2
-logo=$(shot logo)
-changed=$(changed_pixels "$logo" "$DATA/logo.pcx" 640x480+0+0)
-[ "$changed" -lt 500 ] || fail "$changed pixels of the screen differ from logo.pcx"
-move 620 470
-key Return
-sleep 1.5
-field=$(shot field)
-changed=$(changed_pixels "$field" "$BACK" "$PLAY_AREA")
-[ "$changed" -lt 25000 ] || fail "$changed pixels of the play field differ from back.pcx"
+logo_then_play
 move 320 240
 click 1
 key Escape
