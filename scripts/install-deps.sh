@@ -13,7 +13,8 @@ packages=(
     xvfb xauth xdotool imagemagick
     desktop-file-utils groff-base appstream binutils
 )
-deb_packages=(dpkg-dev debhelper fakeroot lintian)
+# dpkg-buildpackage also asks for build-essential, whatever debian/control says.
+deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian)
 
 for set in "$@"; do
     case "$set" in
