@@ -38,3 +38,4 @@ rm -rf "$src"
 changes=("$out"/kill-plovek-bug_"$version"_*.changes)
 (cd "$out" && echo "build-deb:" ./*_"$version"_*.deb "in $out" | sed 's| \./| |g')
 lintian --fail-on error,warning "${changes[0]}"
+echo "build-deb: lintian reports no error and no warning"
