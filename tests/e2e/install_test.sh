@@ -49,8 +49,9 @@ for f in bin/$NAME libexec/$NAME/$NAME; do
     [ -x "$TREE/$f" ] || fail "$f is not installed as a program"
 done
 program="$TREE/libexec/$NAME/$NAME"
-! readelf -S --wide "$program" | grep -E '\.symtab|\.debug_' >&2 ||
-    fail "the installed program is not stripped"
+sections=$(readelf -S --wide "$program") && grep -q '\.text' <<<"$sections" ||
+    fail "readelf cannot read the installed program"
+! grep -E '\.symtab|\.debug_' <<<"$sections" >&2 || fail "the installed program is not stripped"
 for f in logo.pcx back.pcx target.dat enemy.dat disp.dat fx.dat \
     reload.wav fire.wav dead.wav fall.wav; do
     cmp -s "$DATA/$f" "$TREE/share/$NAME/$f" || fail "share/$NAME/$f is not the built $f"
