@@ -21,7 +21,6 @@ constexpr int SIGHT = RED + 5;
 
 // Pixels from grid units at the icon's size.
 struct Grid {
-    BITMAP *bmp;
     int size;
 
     int px(double units) const {
@@ -74,7 +73,7 @@ Picture full_icon(int size) {
 // pixel or more, with one ink outline around the whole bug.
 Picture small_icon(int size) {
     Picture icon = new_picture(size, size);
-    const Grid g{icon.get(), size};
+    const Grid g{size};
     BITMAP *b = icon.get();
     const bool bold = size >= ICON_BOLD;
     for (int side = -1; side <= 1; side += 2) {

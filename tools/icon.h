@@ -8,6 +8,7 @@
 
 #include <string>
 
+// dist/CMakeLists.txt installs each of these sizes into the icon theme: keep the two alike.
 constexpr int ICON_SIZES[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // From this size up the icon is the game's sprite of the bug, 50x60 at a whole scale.
 constexpr int ICON_FULL_DETAIL = 64;
