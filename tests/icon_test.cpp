@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The desktop icon and the PNG writer behind it, read back by ImageMagick: an independent
+// The desktop icons and the PNG writer behind them, read back by ImageMagick: an independent
 // decoder that rejects a wrong checksum, block length or row layout.
 #include "tools/png_writer.h"
 
