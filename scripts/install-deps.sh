@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick
     desktop-file-utils groff-base appstream binutils
+    valgrind
 )
 # dpkg-buildpackage also asks for build-essential, whatever debian/control says.
 deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian)
