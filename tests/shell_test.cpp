@@ -3,6 +3,7 @@
 // composed frame, the closing texts, the start-up checks of the asset files, and the resets
 // at the start of a round.
 #include "assets/assets.h"
+#include "assets/held_file.h"
 #include "draw/disp.h"
 #include "draw/target.h"
 #include "input/control.h"
@@ -362,14 +363,19 @@ class StartupChecks : public ::testing::Test {
     }
 };
 
-TEST_F(StartupChecks, FileFault) {
-    EXPECT_EQ(file_fault((folder + "/ok.pcx").c_str()), "");
-    EXPECT_EQ(file_fault((folder + "/empty.wav").c_str()), "") << "an empty file is readable";
-    EXPECT_EQ(file_fault((folder + "/none.pcx").c_str()), "file is missing");
-    EXPECT_EQ(file_fault((folder + "/nowhere/none.pcx").c_str()), "file is missing");
-    std::string folder_fault = file_fault((folder + "/folder.pcx").c_str());
-    EXPECT_EQ(folder_fault.rfind("cannot be read: ", 0), 0U) << folder_fault;
-    EXPECT_GT(folder_fault.size(), std::string("cannot be read: ").size()) << "and why";
+// Reading a file once into its held copy: what is missing, empty or not a file.
+TEST_F(StartupChecks, HoldFile) {
+    const auto fault = [this](const char *name) {
+        const std::string path = folder + "/" + name;
+        std::string f = hold_file(path.c_str());
+        release_held_file(path.c_str());
+        return f;
+    };
+    EXPECT_EQ(fault("ok.pcx"), "");
+    EXPECT_EQ(fault("empty.wav"), "") << "an empty file is readable";
+    EXPECT_EQ(fault("none.pcx"), "file is missing");
+    EXPECT_EQ(fault("nowhere/none.pcx"), "file is missing");
+    EXPECT_EQ(fault("folder.pcx"), "not a regular file");
 }
 
 using bitmap_ptr = std::unique_ptr<BITMAP, decltype(&destroy_bitmap)>;
@@ -459,7 +465,9 @@ TEST(AssetChecks, SampleFault) {
 // The real files of the data folder pass the checks the game makes at start-up.
 TEST(AssetChecks, EveryAssetFileIsPresentAndReadable) {
     for (const char *name : ASSET_FILES) {
-        EXPECT_EQ(file_fault((data_dir() + "/" + name).c_str()), "") << name;
+        const std::string path = data_dir() + "/" + name;
+        EXPECT_EQ(hold_file(path.c_str()), "") << name;
+        release_held_file(path.c_str());
     }
 }
 

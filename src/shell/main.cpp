@@ -69,7 +69,7 @@ static void wait_for_enter_or_space() {
 
 // The logo's bitmap stays on as the off-screen frame, cleared.
 static void logo() {
-    BITMAP *picture = load_pcx(LOGO_FILE, pal);
+    BITMAP *picture = load_asset_picture(LOGO_FILE, pal);
     require_asset(LOGO_FILE, picture_fault(picture));
     destroy_bitmap(page[0]);
     page[0] = picture;
