@@ -4,7 +4,7 @@
 # against the games layout, and the game installed from it by dpkg into a root of its own
 # (not the machine's), started through /usr/games/kill-plovek-bug from another folder; then
 # dpkg -r takes back every file. Skipped (77) where the package tools are not installed;
-# make test installs them. About 25 s on 15 cores and 55 s on two, most of it the build.
+# make test installs them. About 30 s on 15 cores and 70 s on two, most of it the build.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
 ROOT=$(realpath "$(dirname "$0")/../..")
