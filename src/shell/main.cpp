@@ -9,6 +9,7 @@
 #include "assets/assets.h"
 #include "input/control.h"
 #include "play/player.h"
+#include "shell/args.h"
 #include "shell/memory_lock.h"
 #include "shell/quit.h"
 #include "shell/round.h"
@@ -57,6 +58,7 @@ static void set_video() {
     }
     page[0] = create_bitmap(FIELD_W, FIELD_H);
     page[1] = create_bitmap(FIELD_W, FIELD_H);
+    init_display();
 }
 
 // Escape is no way out of the logo, but a close or a signal is.
@@ -107,7 +109,10 @@ static void shut_down() {
     print_closing_texts(stdout);
 }
 
-int main() {
+int main(int argc, char **argv) {
+    if (const int status = handle_arguments(argc, argv, stdout, stderr); status != PLAY_ON) {
+        return status;
+    }
     start_up();
     if (quit_request == 0) {
         load_assets();

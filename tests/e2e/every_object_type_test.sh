@@ -67,10 +67,7 @@ for PACK in "" -c1 -c2; do
     move 320 240
     click 1
     click 3
-    key Escape
-    wait_exit 10
-    [ "$GAME_STATUS" -eq 0 ] || fail "dat $PACK: exit status $GAME_STATUS: $(cat "$WORK/err")"
-    grep -q '^kill-plovek-bug:' "$WORK/err" && fail "dat $PACK: $(cat "$WORK/err")"
+    quit_by_escape "dat $PACK"
     note "dat ${PACK:-plain}: every object type plays"
 done
 note "passed"

@@ -90,9 +90,6 @@ sleep 1.5
 kill -0 "$GAME_PID" 2>/dev/null || fail "swapped files: the game ended: $(cat "$WORK/err")"
 move 320 240
 click 1
-key Escape
-wait_exit 10
-[ "$GAME_STATUS" -eq 0 ] || fail "swapped files: exit status $GAME_STATUS: $(cat "$WORK/err")"
-grep -q '^kill-plovek-bug:' "$WORK/err" && fail "swapped files: $(cat "$WORK/err")"
+quit_by_escape "swapped files"
 note "files swapped after the check: played from the checked bytes"
 note "passed"

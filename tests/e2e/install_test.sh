@@ -85,10 +85,7 @@ ln -s "$TREE/bin/$NAME" "$WORK/links/$NAME"
 GAME="$WORK/links/$NAME"
 start_game /
 logo_then_play
-key Escape
-wait_exit 10
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape: $(cat "$WORK/err")"
-! grep "^$NAME: " "$WORK/err" >&2 || fail "the game reported a fault"
+quit_by_escape "through a link"
 
 # The man page lists the closing texts; a run without a kill has the result 0.
 sed -n '/^\.SH OUTPUT/,/^\.SH /p' "$MAN_PAGE" | sed -n '/^\.RS/,/^\.RE/p' | grep -v '^\.' |
@@ -128,9 +125,7 @@ GAME=$1
 mkdir "$WORK/home"
 start_game "$WORK/home"
 logo_then_play
-key Escape
-wait_exit 10
-[ "$GAME_STATUS" -eq 0 ] || fail "from the menu: exit status $GAME_STATUS: $(cat "$WORK/err")"
+quit_by_escape "from the menu"
 grep -q '^Your Best Score : 0' "$WORK/out" || fail "from the menu: no closing texts"
 make_goal uninstall
 left=$(find "$MENU_PREFIX" ! -type d)

@@ -62,10 +62,7 @@ start_game "$WORK/elsewhere"
 logo_then_play
 move 320 240
 click 1
-key Escape
-wait_exit 10
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape: $(cat "$WORK/err")"
-! grep "^$NAME: " "$WORK/err" >&2 || fail "the game reported a fault"
+quit_by_escape "from the package"
 sed 's/ *$//' "$WORK/out" >"$WORK/texts"
 grep -qx 'Your Best Score : [0-9]*' "$WORK/texts" || fail "no best score: $(cat "$WORK/out")"
 grep -qx 'Kill Plovek Bug. ver 0.0002 beta :)' "$WORK/texts" || fail "no title line: $(cat "$WORK/out")"
