@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int CAUGHT_SIGNALS[] = {SIGINT, SIGTERM, SIGBUS};
+constexpr int CAUGHT_SIGNALS[] = {SIGINT, SIGTERM, SIGTSTP, SIGSEGV, SIGBUS,
+                                  SIGFPE, SIGILL,  SIGABRT, SIGQUIT};
 constexpr int CAUGHT_COUNT = sizeof CAUGHT_SIGNALS / sizeof CAUGHT_SIGNALS[0];
 
 // The test binary's own signal handling comes back after each test, and the request is

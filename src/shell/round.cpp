@@ -11,6 +11,7 @@
 #include "play/fx.h"
 #include "play/player.h"
 #include "play/weapon.h"
+#include "shell/quit.h"
 #include "shell/screen.h"
 
 #include <allegro.h>
@@ -70,6 +71,7 @@ void play_frame() {
     frame_work();
     screen_out();
     wait_for_tick();
+    answer_signals();
 }
 
 void play_rounds() {

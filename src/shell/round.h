@@ -26,7 +26,8 @@ void end_round();
 // composition into page[0]; no display and no wait. The game's loop, the tests, the allocation
 // counter and the benchmark all drive frames through this one function.
 void frame_work();
-// One frame: its work, the display, then the wait for the next tick of the 40 ms timer.
+// One frame: its work, the display, the wait for the next tick of the 40 ms timer, then the
+// answer to a stop or a fatal signal that came meanwhile.
 void play_frame();
 // Rounds until Escape or a quit request. Called once by main() after the loads, unless a
 // quit request came during the logo.
