@@ -171,7 +171,8 @@ void install_quit() {
     set_close_button_callback(request_quit);
 }
 
-// The library's full-screen window holds both while it runs.
+// The library's full-screen window holds both while it runs. Its display lock keeps its input
+// thread off the connection meanwhile.
 static void let_go_of_input() {
     XLOCK();
     XUngrabKeyboard(_xwin.display, CurrentTime);
@@ -197,19 +198,19 @@ static void take_input_back() {
 
 // Stops by the default action of SIGTSTP, so the shell sees the job stopped as usual.
 static void stop_for_a_while() {
-    bool on_display = _xwin.display != nullptr;
-    if (on_display) {
-        let_go_of_input();
-    }
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTSTP, &action, nullptr);
+    bool on_display = _xwin.display != nullptr;
+    if (on_display) {
+        let_go_of_input();
+    }
     raise(SIGTSTP);
-    catch_signal(SIGTSTP, on_stop_signal);
     if (on_display) {
         take_input_back();
     }
+    catch_signal(SIGTSTP, on_stop_signal);
 }
 
 void answer_signals() {

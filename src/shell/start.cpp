@@ -92,6 +92,11 @@ static std::string start_fault() {
     return "out of threads or memory";
 }
 
+// A part that started anyway may leave a reason behind; only a fresh one names a failure.
+static void forget_reason() {
+    allegro_error[0] = '\0';
+}
+
 static void make_pages() {
     page[0] = create_bitmap(FIELD_W, FIELD_H);
     page[1] = create_bitmap(FIELD_W, FIELD_H);
@@ -102,9 +107,11 @@ static void make_pages() {
 
 // The library crashes in set_gfx_mode when its own start failed, so that is checked first.
 static void set_video() {
+    forget_reason();
     if (allegro_init() != 0) {
         fail_start("graphics library", library_reason(start_fault()));
     }
+    forget_reason();
     if (set_gfx_mode(GFX_AUTODETECT, FIELD_W, FIELD_H, 0, 0) != 0) {
         fail_start("640x480 graphics mode", library_reason("not offered by the display"));
     }
@@ -115,6 +122,7 @@ static void set_video() {
 // little address space): then no tick ever comes, and its rest() spins for ever. Waited out
 // on the system's clock instead.
 static void start_timer() {
+    forget_reason();
     if (install_timer() != 0 || install_int_ex(sync_timer, FRAME_TICKS) != 0) {
         fail_start("timer", library_reason("cannot be installed"));
     }
@@ -128,6 +136,7 @@ static void start_timer() {
 }
 
 static void start_input() {
+    forget_reason();
     install_control();
     if (keyboard_driver == nullptr) {
         fail_start("keyboard", library_reason("cannot be installed"));
