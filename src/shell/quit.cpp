@@ -118,11 +118,11 @@ static bool from_outside(int signal_number, const siginfo_t *info) {
     return sent || (never_a_fault && info->si_code == SI_KERNEL);
 }
 
+// A second one while the first still waits means the game is not reaching its waits.
 static void on_fatal_signal(int signal_number, siginfo_t *info, void *) {
-    if (!from_outside(signal_number, info)) {
+    if (!from_outside(signal_number, info) || fatal_signal.exchange(signal_number) != 0) {
         end_now(signal_number);
     }
-    fatal_signal = signal_number;
 }
 
 static void on_quit_signal(int) {
