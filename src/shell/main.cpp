@@ -31,6 +31,8 @@ static int shut_down() {
     hold_quit_signals();
     unload_assets();
     allegro_exit();
+    // A fatal signal that came after the last frame still ends the process by that signal.
+    answer_signals();
     print_closing_texts(stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         std::fprintf(stderr, "kill-plovek-bug: standard output: %s\n", std::strerror(errno));
