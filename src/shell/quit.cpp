@@ -7,7 +7,9 @@
 #include <xalleg.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -26,15 +28,17 @@ void request_quit() {
     quit_request = 1;
 }
 
+template <std::size_t N> static void add_signals(sigset_t &set, const int (&signals)[N]) {
+    for (int s : signals) {
+        sigaddset(&set, s);
+    }
+}
+
 static sigset_t held_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int s : QUIT_SIGNALS) {
-        sigaddset(&set, s);
-    }
-    for (int s : FATAL_SIGNALS) {
-        sigaddset(&set, s);
-    }
+    add_signals(set, QUIT_SIGNALS);
+    add_signals(set, FATAL_SIGNALS);
     sigaddset(&set, SIGTSTP);
     return set;
 }
@@ -55,39 +59,32 @@ void take_signals() {
 void hold_quit_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int s : QUIT_SIGNALS) {
-        sigaddset(&set, s);
-    }
+    add_signals(set, QUIT_SIGNALS);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-// Only what a signal handler may call: write and nothing that allocates.
-static void say(const char *text, int number) {
-    char line[64];
-    int n = 0;
-    for (const char *p = "kill-plovek-bug: "; *p != '\0'; p++) {
-        line[n++] = *p;
-    }
-    for (; *text != '\0' && n < 40; text++) {
-        line[n++] = *text;
-    }
-    char digits[8];
-    int d = 0;
-    do {
-        digits[d++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number > 0 && d < 8);
-    while (d > 0) {
-        line[n++] = digits[--d];
-    }
-    line[n++] = '\n';
-    ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(n));
+// Written as a signal handler may: no formatting, no allocation, nothing to do if it fails.
+static void say(const char *line, std::size_t length) {
+    ssize_t written = write(STDERR_FILENO, line, length);
     static_cast<void>(written);
+}
+
+static void say_ended_by(int signal_number) {
+    constexpr char start[] = "kill-plovek-bug: ended by signal ";
+    char line[sizeof start + 3];
+    std::memcpy(line, start, sizeof start - 1);
+    std::size_t n = sizeof start - 1;
+    if (signal_number >= 10) {
+        line[n++] = static_cast<char>('0' + signal_number / 10 % 10);
+    }
+    line[n++] = static_cast<char>('0' + signal_number % 10);
+    line[n++] = '\n';
+    say(line, n);
 }
 
 // The default action, at once: the handler's own block on the signal is lifted after the raise.
 [[noreturn]] static void die_by(int signal_number) {
-    say("ended by signal ", signal_number);
+    say_ended_by(signal_number);
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -111,7 +108,8 @@ static void say(const char *text, int number) {
     die_by(signal_number);
 }
 
-// Sent by another process (kill): safe to answer in the game's next wait instead.
+// Sent by another process (kill), or SIGQUIT from the terminal: safe to answer in the game's
+// next wait instead.
 static bool from_outside(int signal_number, const siginfo_t *info) {
     bool sent = info->si_code <= 0 && info->si_pid != getpid();
     bool never_a_fault = signal_number == SIGQUIT || signal_number == SIGABRT;
@@ -136,8 +134,7 @@ static void on_stop_signal(int) {
 // Xlib's own handler calls exit, whose clean-up then waits for ever on the sound's shutdown.
 static int on_display_lost(Display *) {
     constexpr char line[] = "kill-plovek-bug: the display was closed\n";
-    ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
-    static_cast<void>(written);
+    say(line, sizeof line - 1);
     _exit(EXIT_FAILURE);
 }
 
