@@ -25,11 +25,12 @@
 extern std::atomic<int32_t> quit_request;
 
 // The program's first step, before any library's start-up code runs: quit, stop and fatal
-// signals held.
+// signals held, SIGPIPE ignored (a write to a closed display or reader fails instead). Called
+// from the program's preinit entry in main.cpp.
 void hold_signals();
-// Start-up, once, right after allegro_init, which installs handlers of its own that these
-// replace: the quit, stop and fatal signals, the close button, the display's loss. The signals
-// stay held.
+// Start-up, once, right after the library has started and set the screen mode: the handlers of
+// the quit, stop and fatal signals (replacing those allegro_init installs), the close button,
+// the display's loss. The signals stay held.
 void install_quit();
 // Start-up, once, after the library's last part (the sound) has started its threads: the held
 // signals reach this thread, the only one that takes them. Pending ones are delivered here.
