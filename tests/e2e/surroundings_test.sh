@@ -40,12 +40,27 @@ note "standard output full: the line and status 1"
 
 # Limits where the library's threads cannot start. The process limit counts every process of
 # the user, and binds only an ordinary one: as root the game runs as nobody.
+# nobody reaches the display through a copy of the X authority file (xvfb-run makes one only
+# its user can read).
 as_user=()
-[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-limits=(
-    "1 process|prlimit --nproc=1:1|graphics library: cannot start a thread"
-    "2 processes|prlimit --nproc=2:2|(graphics library|timer): cannot start a thread"
-)
+limits=()
+if [ "$(id -u)" -eq 0 ]; then
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    if [ -n "${XAUTHORITY:-}" ]; then
+        chmod 711 "$WORK"
+        cp "$XAUTHORITY" "$WORK/xauthority"
+        chmod 644 "$WORK/xauthority"
+        as_user=(env XAUTHORITY="$WORK/xauthority" "${as_user[@]}")
+    fi
+fi
+if "${as_user[@]}" test -r "$DATA/$(basename "$BACK")"; then
+    limits+=(
+        "1 process|prlimit --nproc=1:1|graphics library: cannot start a thread"
+        "2 processes|prlimit --nproc=2:2|(graphics library|timer): cannot start a thread"
+    )
+else
+    note "process limits skipped: nobody cannot read $DATA"
+fi
 # The address sanitizer cannot run at all in 40 MiB.
 [ -z "${ASAN_OPTIONS:-}" ] &&
     limits+=("40 MiB of address space|prlimit --as=41943040|(graphics library|timer): ")
