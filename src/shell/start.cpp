@@ -23,6 +23,7 @@
 #include <new>
 #include <pthread.h>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -32,6 +33,10 @@ constexpr long TIMER_TICKS_PER_MS = 1193;
 constexpr long FRAME_TICKS = FRAME_MS * TIMER_TICKS_PER_MS;
 // The first tick comes after one frame; this long without one, the timer's thread never ran.
 constexpr auto FIRST_TICK_LIMIT = std::chrono::seconds(2);
+// Room for the libraries, their threads and the game's tables and pictures, with a margin: the
+// game runs in about 43 MiB. Below that the library's threads fail, or its loaders return
+// nothing, as if a file were unfit, or it crashes inside the display's code.
+constexpr rlim_t ADDRESS_SPACE_NEEDED = rlim_t{64} << 20;
 constexpr int LOGO_FADE_OUT_SPEED = 30;
 constexpr int LOGO_FADE_SPEED = 4;
 
@@ -90,6 +95,19 @@ static std::string start_fault() {
     }
     XCloseDisplay(display);
     return "out of threads or memory";
+}
+
+// Memory that runs out cannot be reported reliably from inside the library, so a limit too low
+// for the game is refused before it starts.
+static void require_address_space() {
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur < ADDRESS_SPACE_NEEDED) {
+            fail_start("memory", std::to_string(limit.rlim_cur >> 20) +
+                                     " MiB of address space allowed, the game needs " +
+                                     std::to_string(ADDRESS_SPACE_NEEDED >> 20));
+        }
+    }
 }
 
 // A part that started anyway may leave a reason behind; only a fresh one names a failure.
@@ -209,6 +227,7 @@ void start_up(start_mode mode) {
     player.best_score = 0;
     // Checked before the screen changes, so a missing file is reported on a plain console.
     require_asset_files();
+    require_address_space();
     lock_timer();
     start_library(mode);
     logo(mode);

@@ -38,7 +38,7 @@ wait_exit 10
     fail "standard output full: $(game_line)"
 note "standard output full: the line and status 1"
 
-# Limits where the library's threads cannot start. The process limit counts every process of
+# Limits where the library's threads cannot start, or memory runs out. The process limit counts every process of
 # the user, and binds only an ordinary one: as root the game runs as nobody.
 # nobody reaches the display through a copy of the X authority file (xvfb-run makes one only
 # its user can read).
@@ -63,7 +63,7 @@ else
 fi
 # The address sanitizer cannot run at all in 40 MiB.
 [ -z "${ASAN_OPTIONS:-}" ] &&
-    limits+=("40 MiB of address space|prlimit --as=41943040|(graphics library|timer): ")
+    limits+=("40 MiB of address space|prlimit --as=41943040|memory: 40 MiB of address space allowed, the game needs 64")
 for limit in "${limits[@]}"; do
     IFS='|' read -r what command line <<<"$limit"
     # shellcheck disable=SC2086
