@@ -37,7 +37,8 @@ test: build
 bench: build
 	$(BUILD)/kpb-bench
 
-# The game's share of a core over 20 s of play, beside a minimal loop of the same shape.
+# The game's share of a core over 30 s of play, beside the plain library loop of its shape,
+# with the same input: three pairs, the median ratio last.
 cpu: build
 	@bench/cpu_share.sh $(BUILD)
 

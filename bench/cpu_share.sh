@@ -1,26 +1,29 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Processor share of the game in play, beside the least a loop of its shape costs.
+# Processor share of the game in play, beside the plain library loop of its shape.
 #
-#   bench/cpu_share.sh <build folder> [seconds]
+#   bench/cpu_share.sh <build folder> [seconds] [pairs]
 #
 # The game and bench/minimal_loop.cpp run at the same time, each on a virtual display of its
-# own. The game is taken past its logo with Enter, then played for the given seconds (20 by
-# default) with the mouse moving, firing and reloading. Each program's share of one core is
-# its user and system time from /proc/<pid>/stat over those seconds, divided by the wall time.
-# The last line gives both and their ratio.
+# own, and get the same input: Enter (which takes the game past its logo), then for the given
+# seconds (30 by default) the same mouse moves, shots and reloads on both displays. Each
+# program's share of one core is its user and system time from /proc/<pid>/stat over those
+# seconds, divided by the wall time. This is done for the given number of pairs (3 by
+# default), one after another; each pair's line gives both shares and their ratio, and the last
+# line the pair with the median ratio.
 
 set -u
 
-BUILD=$(realpath "${1:?usage: cpu_share.sh <build folder> [seconds]}")
-SECONDS_OF_PLAY=${2:-20}
+BUILD=$(realpath "${1:?usage: cpu_share.sh <build folder> [seconds] [pairs]}")
+SECONDS_OF_PLAY=${2:-30}
+PAIRS=${3:-3}
 DATA=$(realpath "$(dirname "$0")/../data")
 GAME=$BUILD/kill-plovek-bug
 MINIMAL=$BUILD/kpb-minimal-loop
 WORK=$(mktemp -d /tmp/kpb-cpu.XXXXXX)
 PIDS=()
 
-cleanup() {
+stop_all() {
     for pid in "${PIDS[@]}"; do
         kill "$pid" 2>/dev/null
     done
@@ -28,6 +31,10 @@ cleanup() {
     for pid in "${PIDS[@]}"; do
         kill -9 "$pid" 2>/dev/null
     done
+    PIDS=()
+}
+cleanup() {
+    stop_all
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -45,6 +52,7 @@ command -v xdotool >/dev/null || fail "xdotool is missing (scripts/install-deps.
 
 # start_display name: a virtual display on a free number; its ":N" lands in $WORK/name.
 start_display() {
+    rm -f "$WORK/$1.fd"
     Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$WORK/$1.fd" 2>/dev/null &
     PIDS+=($!)
     disown
@@ -66,79 +74,101 @@ now() {
     date +%s.%N
 }
 
-start_display game_display
-start_display minimal_display
-GAME_DISPLAY=$(cat "$WORK/game_display")
-MINIMAL_DISPLAY=$(cat "$WORK/minimal_display")
-
-(cd "$DATA" && DISPLAY=$GAME_DISPLAY exec "$GAME" >"$WORK/game.out" 2>"$WORK/game.err") &
-GAME_PID=$!
-PIDS+=("$GAME_PID")
-disown
-DISPLAY=$MINIMAL_DISPLAY "$MINIMAL" >/dev/null 2>&1 &
-MINIMAL_PID=$!
-PIDS+=("$MINIMAL_PID")
-disown
-
-export DISPLAY=$GAME_DISPLAY
-# A press must be held across a 40 ms frame to be seen.
-hold_key() {
-    xdotool keydown "$1"
-    sleep 0.15
-    xdotool keyup "$1"
-}
-click() {
-    xdotool mousedown "$1"
-    sleep 0.15
-    xdotool mouseup "$1"
-}
-
-sleep 2
-hold_key Return
-sleep 1.5
-kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended early: $(cat "$WORK/game.err")"
-kill -0 "$MINIMAL_PID" 2>/dev/null || fail "the minimal loop did not start"
-
-game_start=$(busy_ticks "$GAME_PID")
-minimal_start=$(busy_ticks "$MINIMAL_PID")
-wall_start=$(now)
-step=0
 # seconds_since start: wall time since a reading of now.
 seconds_since() {
     awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'
 }
 
-while awk -v s="$(seconds_since "$wall_start")" -v d="$SECONDS_OF_PLAY" 'BEGIN { exit !(s < d) }'; do
-    step=$((step + 1))
-    xdotool mousemove $((40 + step * 97 % 560)) $((60 + step * 61 % 360))
-    sleep 0.1
-    if [ $((step % 12)) = 0 ]; then
-        click 3
-    else
-        click 1
-    fi
+# on_both xdotool arguments...: the same input to both programs' displays.
+on_both() {
+    DISPLAY=$GAME_DISPLAY xdotool "$@" &
+    DISPLAY=$MINIMAL_DISPLAY xdotool "$@"
+    wait
+}
+
+# A press must be held across a 40 ms frame to be seen.
+hold_key() {
+    on_both keydown "$1"
     sleep 0.15
-done
-game_end=$(busy_ticks "$GAME_PID")
-minimal_end=$(busy_ticks "$MINIMAL_PID")
-wall=$(seconds_since "$wall_start")
+    on_both keyup "$1"
+}
+click() {
+    on_both mousedown "$1"
+    sleep 0.15
+    on_both mouseup "$1"
+}
 
-# Only a game in play quits on Escape (the logo waits for Enter): proof the play was measured.
-hold_key Escape
-for _ in $(seq 30); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not quit on Escape: was it in play?"
-grep -q "Best Score" "$WORK/game.out" || fail "the game ended without its closing text"
+# run_pair: one game and one minimal loop side by side; prints "game% minimal% ratio".
+run_pair() {
+    start_display game_display
+    start_display minimal_display
+    GAME_DISPLAY=$(cat "$WORK/game_display")
+    MINIMAL_DISPLAY=$(cat "$WORK/minimal_display")
 
-ticks=$(getconf CLK_TCK)
-awk -v g=$((game_end - game_start)) -v m=$((minimal_end - minimal_start)) -v t="$ticks" \
-    -v wall="$wall" 'BEGIN {
-        game = 100 * g / t / wall
-        minimal = 100 * m / t / wall
-        printf "over %.1f s: game %d ticks, minimal loop %d ticks (%d a second)\n", wall, g, m, t
-        ratio = minimal > 0 ? game / minimal : 0
-        printf "processor share: game %.1f%%, minimal loop %.1f%% of one core = %.2fx\n",
-               game, minimal, ratio
-    }'
+    (cd "$DATA" && DISPLAY=$GAME_DISPLAY exec "$GAME" >"$WORK/game.out" 2>"$WORK/game.err") &
+    local game_pid=$!
+    PIDS+=("$game_pid")
+    disown
+    DISPLAY=$MINIMAL_DISPLAY "$MINIMAL" >/dev/null 2>&1 &
+    local minimal_pid=$!
+    PIDS+=("$minimal_pid")
+    disown
+
+    sleep 2
+    hold_key Return
+    sleep 1.5
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended early: $(cat "$WORK/game.err")"
+    kill -0 "$minimal_pid" 2>/dev/null || fail "the minimal loop did not start"
+
+    local game_start minimal_start wall_start step=0
+    game_start=$(busy_ticks "$game_pid")
+    minimal_start=$(busy_ticks "$minimal_pid")
+    wall_start=$(now)
+    while awk -v s="$(seconds_since "$wall_start")" -v d="$SECONDS_OF_PLAY" \
+        'BEGIN { exit !(s < d) }'; do
+        step=$((step + 1))
+        on_both mousemove $((40 + step * 97 % 560)) $((60 + step * 61 % 360))
+        sleep 0.1
+        if [ $((step % 12)) = 0 ]; then
+            click 3
+        else
+            click 1
+        fi
+        sleep 0.15
+    done
+    local game_end minimal_end wall
+    game_end=$(busy_ticks "$game_pid")
+    minimal_end=$(busy_ticks "$minimal_pid")
+    wall=$(seconds_since "$wall_start")
+
+    # Only a game in play quits on Escape (the logo waits for Enter): proof the play was
+    # measured.
+    DISPLAY=$GAME_DISPLAY xdotool keydown Escape
+    sleep 0.15
+    DISPLAY=$GAME_DISPLAY xdotool keyup Escape
+    for _ in $(seq 30); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game did not quit on Escape: was it in play?"
+    grep -q "Best Score" "$WORK/game.out" || fail "the game ended without its closing text"
+    stop_all
+
+    awk -v g=$((game_end - game_start)) -v m=$((minimal_end - minimal_start)) \
+        -v t="$(getconf CLK_TCK)" -v wall="$wall" 'BEGIN {
+            game = 100 * g / t / wall
+            minimal = 100 * m / t / wall
+            ratio = minimal > 0 ? game / minimal : 0
+            printf "%.1f %.1f %.3f\n", game, minimal, ratio
+        }'
+}
+
+for pair in $(seq "$PAIRS"); do
+    read -r game minimal ratio <<<"$(run_pair)"
+    [ -n "$ratio" ] || exit 1
+    echo "pair $pair over $SECONDS_OF_PLAY s: game $game%, minimal loop $minimal% = ${ratio}x"
+    echo "$game $minimal $ratio" >>"$WORK/pairs"
+done
+sort -k3,3n "$WORK/pairs" | sed -n "$(((PAIRS + 1) / 2))p" | awk '{
+    printf "processor share: game %.1f%%, minimal loop %.1f%% of one core = %.2fx\n", $1, $2, $3
+}'

@@ -2,7 +2,11 @@
 // Benchmarks: one frame's own work (the update, the controls, the composition into page[0])
 // against the 40 ms a frame has, and against the floor of copying two whole frames. Runs on
 // memory bitmaps, without a display: the retrace wait and the copy to the screen are the
-// library's and not measured here. The last line sums it up.
+// library's and not measured here. The last line sums it up, with the worst frame's count of
+// processor instructions when valgrind is there to count them:
+//
+//   kpb-bench [benchmark options]   the benchmarks and the summary line
+//   kpb-bench --worst-frames N      only N worst frames, for callgrind to count
 #include "assets/assets.h"
 #include "input/control.h"
 #include "play/enemy.h"
@@ -12,6 +16,8 @@
 #include "shell/round.h"
 #include "shell/screen.h"
 
+#include "support/fixture_art.h"
+
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
@@ -19,7 +25,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -69,68 +78,78 @@ static void BM_typical_frame(benchmark::State &state) {
 }
 BENCHMARK(BM_typical_frame)->Unit(benchmark::kMicrosecond);
 
-// The tables full: 100 bugs at depth -6 (drawn largest) covering the field, six shots among
-// them, 100 explosions on their largest picture, a full magazine, 20 hearts and both bars
+// The tables full, every sprite whole on the field: 100 bugs at depth -6 (drawn largest) in a
+// grid, the six shots a magazine can have in flight, each drawn at its own depth, 100
+// explosions on the picture that costs most to draw, a full magazine, 20 hearts and both bars
 // past the edge of the field. Every frame starts from the same field.
 static tag_enemy worst_enemy[MAX_ENEMY];
 static tag_weapon worst_weapon[MAX_WEAPON];
 static tag_fx worst_fx[FX_RECORDS];
 static tag_player worst_player;
+constexpr int GRID = 10;
+constexpr int32_t WORST_BUG_DEPTH = -6;
+// A shot lives six frames; these are its depths before the frame's update steps it on.
+constexpr int SHOTS_IN_FLIGHT = 6;
+constexpr int32_t FIRST_SHOT_DEPTH = SHOT_START_DEPTH - SHOT_DEPTH_STEP;
 
-static void park(tag_enemy &bug, int32_t x, int32_t y, int32_t z) {
-    constexpr int32_t STAND_STILL = 3;
-    constexpr int32_t NEVER = 1000000;
-    bug = tag_enemy{};
-    bug.x = bug.x_p = x;
-    bug.y = bug.y_p = y;
-    bug.z = bug.z_p = z;
-    bug.num = BUG_SET;
-    bug.hp = 1;
-    bug.type_ex = STAND_STILL;
-    bug.action = ROW_FRONT;
-    bug.attack_time = NEVER;
+static void place_explosions(int32_t picture) {
+    init_fx();
+    for (int i = 0; i < MAX_FX; i++) {
+        add_fx(FX_KIND_EXPLOSION, (i % GRID) * 55, (i / GRID) * 37);
+        fx[i].num = picture;
+    }
 }
 
-// The explosion picture that costs most to draw: the one with the most opaque pixels.
-static int32_t largest_fx_picture() {
-    int32_t best = 1;
-    int best_count = -1;
-    for (int32_t k = 1; k <= FX_LAST_PICTURE; k++) {
-        BITMAP *picture = object_bitmap(fx_img, k);
-        int count = 0;
-        for (int y = 0; y < picture->h; y++) {
-            for (int x = 0; x < picture->w; x++) {
-                count += getpixel(picture, x, y) != 0 ? 1 : 0;
-            }
+// Processor time of the least of a few rounds of drawing the explosions on one picture.
+static double fx_draw_seconds(int32_t picture) {
+    constexpr int ROUNDS = 7;
+    constexpr int DRAWS = 20;
+    place_explosions(picture);
+    double least = 0;
+    for (int round = 0; round < ROUNDS; round++) {
+        std::clock_t start = std::clock();
+        for (int i = 0; i < DRAWS; i++) {
+            draw_fx();
         }
-        if (count > best_count) {
-            best = k;
-            best_count = count;
+        double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        least = round == 0 || seconds < least ? seconds : least;
+    }
+    return least;
+}
+
+// The explosion picture that costs most to draw, by timing each one: the cost follows the
+// number of runs and blocks, not the number of opaque pixels.
+static int32_t costliest_fx_picture() {
+    int32_t costliest = 1;
+    double most = -1;
+    for (int32_t k = 1; k <= FX_LAST_PICTURE; k++) {
+        double seconds = fx_draw_seconds(k);
+        if (seconds > most) {
+            costliest = k;
+            most = seconds;
         }
     }
-    return best;
+    return costliest;
 }
 
-static void build_worst_field() {
-    constexpr int GRID = 10;
+static void build_worst_field(int32_t fx_picture) {
     std::srand(1);
     begin_round();
     player.level = MAX_ENEMY - BASE_ENEMY_CAP;
     player.score = player.level + LEVEL_UP_MARGIN;
     for (int i = 0; i < MAX_ENEMY; i++) {
-        park(enemy[i], 10 + 62 * (i % GRID), 10 + 44 * (i / GRID), -6);
+        park_bug(10 + 62 * (i % GRID), 10 + 44 * (i / GRID), WORST_BUG_DEPTH);
     }
-    cnt_enemy = MAX_ENEMY;
-    for (int i = 0; i < 6; i++) {
+    for (int i = 0; i < SHOTS_IN_FLIGHT; i++) {
         player.x = 60 + 100 * i;
         player.y = 100 + 40 * i;
         add_weapon();
-        weapon[i].z = -7 + 3 * i;
+        weapon[i].z = FIRST_SHOT_DEPTH + SHOT_DEPTH_STEP * i;
     }
-    int32_t picture = largest_fx_picture();
+    // The update steps each effect on one picture, the last one stays.
+    place_explosions(fx_picture);
     for (int i = 0; i < MAX_FX; i++) {
-        add_fx(FX_KIND_EXPLOSION, (i % GRID) * 60 - 40, (i / GRID) * 45 - 40);
-        fx[i].num = picture - 1; // the update steps it on to the chosen picture
+        fx[i].num = fx_picture == FX_LAST_PICTURE ? fx_picture : fx_picture - 1;
     }
     player.hp = START_HP;
     player.remain = MAGAZINE_SIZE;
@@ -146,7 +165,7 @@ static void restore_worst_field() {
     std::memcpy(fx, worst_fx, sizeof fx);
     player = worst_player;
     cnt_enemy = MAX_ENEMY;
-    cnt_weapon = 6;
+    cnt_weapon = SHOTS_IN_FLIGHT;
     cnt_fx = MAX_FX;
     Exit_flag = ROUND_GOES_ON;
     mouse_x = 330;
@@ -156,8 +175,10 @@ static void restore_worst_field() {
     std::srand(1);
 }
 
+static int32_t worst_fx_picture;
+
 static void BM_worst_frame(benchmark::State &state) {
-    build_worst_field();
+    build_worst_field(worst_fx_picture);
     for (auto _ : state) {
         state.PauseTiming();
         restore_worst_field();
@@ -202,16 +223,63 @@ class frame_reporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> ms_;
 };
 
+// Only the worst frames, for callgrind: frame_work is what it counts.
+static void run_worst_frames(int frames, int32_t fx_picture) {
+    build_worst_field(fx_picture);
+    for (int i = 0; i < frames; i++) {
+        restore_worst_field();
+        one_frame();
+    }
+}
+
+// Processor instructions of one worst frame, counted by callgrind in a run of this program
+// with --worst-frames; 0 without valgrind or when the count fails.
+static double worst_frame_instructions(int32_t fx_picture) {
+    constexpr int FRAMES = 10;
+    if (std::system("command -v valgrind >/dev/null 2>&1") != 0) {
+        return 0;
+    }
+    std::string out = "/tmp/kpb-bench-callgrind." + std::to_string(getpid());
+    std::string command = "valgrind --tool=callgrind --callgrind-out-file=" + out +
+                          " --toggle-collect='frame_work*' /proc/" + std::to_string(getpid()) +
+                          "/exe --worst-frames " + std::to_string(FRAMES) + " " +
+                          std::to_string(fx_picture) + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        return 0;
+    }
+    std::ifstream counts(out);
+    std::string line;
+    double total = 0;
+    while (std::getline(counts, line)) {
+        if (line.rfind("summary:", 0) == 0) {
+            std::istringstream(line.substr(8)) >> total;
+        }
+    }
+    std::remove(out.c_str());
+    return total / FRAMES;
+}
+
 int main(int argc, char **argv) {
     load_game();
+    if (argc == 4 && std::strcmp(argv[1], "--worst-frames") == 0) {
+        run_worst_frames(std::atoi(argv[2]), std::atoi(argv[3]));
+        return 0;
+    }
+    worst_fx_picture = costliest_fx_picture();
     benchmark::Initialize(&argc, argv);
     frame_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double typical = reporter.ms("BM_typical_frame");
     double worst = reporter.ms("BM_worst_frame");
     double floor = reporter.ms("BM_copy_floor");
+    double instructions = worst_frame_instructions(worst_fx_picture);
+    std::printf("worst field: explosions on picture %d, the costliest to draw\n", worst_fx_picture);
     std::printf("frame work: typical %.3f ms, worst %.3f ms = %.2f%% of the 40 ms budget, %.1fx "
-                "the copy floor\n",
+                "the copy floor",
                 typical, worst, 100.0 * worst / FRAME_BUDGET_MS, floor > 0 ? worst / floor : 0.0);
+    if (instructions > 0) {
+        std::printf(", worst %.2f M instructions (callgrind)", instructions / 1e6);
+    }
+    std::printf("\n");
     return 0;
 }

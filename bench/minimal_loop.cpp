@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The least a frame loop of the game's shape can cost: the library in the game's 640x480
-// 8-bit mode, a 40 ms timer, a 640x480 off-screen frame copied to the screen after the retrace
-// wait, and the wait for the next tick resting 1 ms at a time. bench/cpu_share.sh runs it
-// beside the game and compares their shares of a core. Runs until it is killed.
+// The plain library loop a game of this shape starts from: the library in the game's 640x480
+// 8-bit mode with mouse and keyboard, a 40 ms timer, a 640x480 off-screen frame copied to the
+// screen after the retrace wait, and the wait for the next tick resting 1 ms at a time.
+// bench/cpu_share.sh runs it beside the game, with the same input, and compares their shares
+// of a core. Runs until it is killed.
 #include <allegro.h>
 
 #include <atomic>
@@ -27,6 +28,8 @@ int main() {
     }
     install_timer();
     install_int_ex(on_tick, FRAME_TICKS);
+    install_mouse();
+    install_keyboard();
     BITMAP *frame = create_bitmap(FRAME_W, FRAME_H);
     clear_bitmap(frame);
     for (;;) {

@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick tmux procps
     desktop-file-utils groff-base
+    valgrind
 )
 
 missing=()

@@ -50,8 +50,8 @@ class DispTest : public ::testing::Test {
 
     solid_datafile disp_{disp_objects()};
     solid_datafile targets_{std::vector<solid_object>(TARGET_OBJECTS, {30, 40, CROSSHAIR_COLOUR})};
-    swapped<DATAFILE *> disp_swap_{disp_img, disp_.get()};
-    swapped<DATAFILE *> target_swap_{target_img, targets_.get()};
+    swapped_art disp_swap_{disp_img, disp_.get(), convert_disp_img};
+    swapped_art target_swap_{target_img, targets_.get(), convert_target_img};
     blank_background background_;
 };
 

@@ -56,9 +56,9 @@ class DrawTest : public ::testing::Test {
     solid_datafile bugs_{bug_frames()};
     solid_datafile disp_{disp_objects()};
     solid_datafile targets_{crosshairs()};
-    swapped<DATAFILE *> enemy_swap_{enemy_img, bugs_.get()};
-    swapped<DATAFILE *> disp_swap_{disp_img, disp_.get()};
-    swapped<DATAFILE *> target_swap_{target_img, targets_.get()};
+    swapped_art enemy_swap_{enemy_img, bugs_.get(), convert_enemy_img};
+    swapped_art disp_swap_{disp_img, disp_.get(), convert_disp_img};
+    swapped_art target_swap_{target_img, targets_.get(), convert_target_img};
 };
 
 struct depth_case {
@@ -113,6 +113,7 @@ TEST_F(DrawTest, ShotMarkIsSizedAndPlacedByItsDepth) {
 TEST_F(DrawTest, ColourZeroOfASpriteIsTransparent) {
     // A hole of colour 0 in the sprite, at rows 20..39 and columns 10..29.
     rectfill(bugs_.bitmap(0), 10, 20, 29, 39, 0);
+    convert_enemy_img();
     for (int32_t z : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "z " << z);
         clear_to_color(page[0], BACKDROP);

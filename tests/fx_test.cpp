@@ -41,7 +41,7 @@ class FxTest : public ::testing::Test {
     }
 
     solid_datafile pictures_{explosion_pictures()};
-    swapped<DATAFILE *> fx_swap_{fx_img, pictures_.get()};
+    swapped_art fx_swap_{fx_img, pictures_.get(), convert_fx_img};
 };
 
 const tag_fx STALE = {-1, -2, -3, -4, -5};

@@ -32,9 +32,9 @@ class ScenarioTest : public ::testing::Test {
     solid_datafile bugs_{std::vector<solid_object>(ENEMY_OBJECTS, {50, 60, 100})};
     solid_datafile disp_{std::vector<solid_object>(DISP_OBJECTS, {8, 8, 110})};
     solid_datafile targets_{std::vector<solid_object>(TARGET_OBJECTS, {30, 40, 120})};
-    swapped<DATAFILE *> enemy_swap_{enemy_img, bugs_.get()};
-    swapped<DATAFILE *> disp_swap_{disp_img, disp_.get()};
-    swapped<DATAFILE *> target_swap_{target_img, targets_.get()};
+    swapped_art enemy_swap_{enemy_img, bugs_.get(), convert_enemy_img};
+    swapped_art disp_swap_{disp_img, disp_.get(), convert_disp_img};
+    swapped_art target_swap_{target_img, targets_.get(), convert_target_img};
     blank_background background_;
 };
 

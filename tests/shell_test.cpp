@@ -176,6 +176,7 @@ class Composition : public ::testing::Test {
         target_img = target_fixture.get();
         disp_img = disp_fixture.get();
         fx_img = fx_fixture.get();
+        convert_pictures();
         page[1] = create_bitmap(FIELD_W, FIELD_H);
         clear_to_color(page[1], BACK_COLOUR);
         reset_game();
@@ -187,8 +188,17 @@ class Composition : public ::testing::Test {
         target_img = saved_.target;
         disp_img = saved_.disp;
         fx_img = saved_.fx;
+        convert_pictures();
         page[1] = saved_.back;
         reset_game();
+    }
+
+    // Each module's fast copies, from whatever its handle holds now.
+    static void convert_pictures() {
+        convert_enemy_img();
+        convert_target_img();
+        convert_disp_img();
+        convert_fx_img();
     }
 
     // One of every layer over (PX, PY): a bug, a shot's mark, the crosshair, an explosion

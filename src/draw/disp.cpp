@@ -5,26 +5,35 @@
 #include "assets/assets.h"
 #include "draw/fast_sprite.h"
 #include "play/player.h"
+#include "play/weapon.h"
 #include "shell/screen.h"
 
 DATAFILE *disp_img;
+tag_fast_sprite fast_disp[DISP_OBJECTS];
 
 constexpr int DISP_DRAWN[] = {DISP_MARK, DISP_AMMO, DISP_EMPTY, DISP_HEART};
 
 void load_disp() {
     disp_img = load_datafile(DISP_FILE);
     require_asset(DISP_FILE, datafile_fault(disp_img, DISP_OBJECTS, DISP_DRAWN));
+    convert_disp_img();
+}
+
+// The shot mark flies into the depth; the rest is drawn at its own size.
+void convert_disp_img() {
+    make_fast_set(fast_disp, disp_img);
+    make_fast_sprite_by_depth(fast_disp[DISP_MARK], fast_disp[DISP_MARK].source, MARK_SCALING);
 }
 
 void unload_disp() {
+    free_fast_set(fast_disp);
     unload_datafile(disp_img);
     disp_img = nullptr;
 }
 
 static void draw_row(int object, int32_t count, int32_t left, int32_t step, int32_t top) {
-    BITMAP *icon = object_bitmap(disp_img, object);
     for (int32_t i = 0; i < count; i++) {
-        draw_fast(page[0], fast_disp[object], icon, left + step * i, top);
+        draw_fast(page[0], fast_disp[object], left + step * i, top);
     }
 }
 
@@ -39,8 +48,7 @@ static void draw_bar(int32_t top, int32_t units, int colour, int shade) {
 void draw_disp() {
     draw_row(DISP_AMMO, player.remain, 0, AMMO_STEP, AMMO_ROW_Y);
     if (player.remain == 0) {
-        draw_fast(page[0], fast_disp[DISP_EMPTY], object_bitmap(disp_img, DISP_EMPTY),
-                  EMPTY_PICTURE_X, EMPTY_PICTURE_Y);
+        draw_fast(page[0], fast_disp[DISP_EMPTY], EMPTY_PICTURE_X, EMPTY_PICTURE_Y);
     }
     draw_row(DISP_HEART, player.hp, HEART_ROW_X, HEART_STEP, HEART_ROW_Y);
     draw_bar(KILL_BAR_TOP, player.score, KILL_BAR_COLOUR, KILL_BAR_SHADE);

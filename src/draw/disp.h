@@ -5,7 +5,12 @@
 // next level and the level bar. Drawn from the player record alone; keeps no state.
 //
 // Globals owned here:
-//   disp_img   "disp.dat": the shot mark (drawn by the shots) and the display's pictures.
+//   disp_img    "disp.dat": the shot mark (drawn by the shots) and the display's pictures.
+//   fast_disp   fast copies of disp_img's pictures, made by load_disp(); the shot mark's also
+//               at every depth (MARK_SCALING). What the display and the marks are drawn from.
+
+#include "assets/assets.h"
+#include "draw/fast_sprite.h"
 
 #include <allegro.h>
 
@@ -26,11 +31,15 @@ constexpr int32_t BAR_HEIGHT = 21; // rows, both edges included
 constexpr int32_t BAR_SHADE_ROWS = 4;
 
 extern DATAFILE *disp_img;
+extern tag_fast_sprite fast_disp[DISP_OBJECTS];
 
-// Start-up, once, after load_enemy and before load_fx.
+// Start-up, once, by load_assets: "disp.dat" and its fast copies.
 void load_disp();
-// Shutdown, once, third of the releases.
+// Shutdown, once, by unload_assets: the fast copies and "disp.dat" released.
 void unload_disp();
+// The fast copies made afresh from whatever disp_img holds. Called by load_disp(), and by
+// tests that put other art there.
+void convert_disp_img();
 // The whole display into page[0]. Called by the composition last, after draw_fx, so it covers
 // everything else.
 void draw_disp();

@@ -10,9 +10,6 @@
 void draw_enemy() {
     for (int32_t i = 0; i < cnt_enemy; i++) {
         const tag_enemy &bug = enemy[i];
-        int32_t frame = enemy_frame(bug);
-        BITMAP *sprite = object_bitmap(enemy_img, frame);
-        draw_fast_at_depth(page[0], fast_entry(fast_bug, frame), sprite, bug.x, bug.y, bug.z,
-                           BUG_SCALING);
+        draw_fast_at_depth(page[0], fast_entry(fast_bug, enemy_frame(bug)), bug.x, bug.y, bug.z);
     }
 }

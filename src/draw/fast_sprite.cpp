@@ -1,68 +1,215 @@
 // SPDX-License-Identifier: MIT
-// Fast sprites: the run-length copies of the game's pictures.
+// Fast sprites: converting pictures to their cheapest form, and drawing them.
 #include "draw/fast_sprite.h"
 
-#include "draw/disp.h"
-#include "draw/enemy_sprite.h"
-#include "draw/target.h"
-#include "play/enemy.h"
-#include "play/fx.h"
-#include "play/weapon.h"
+#include "assets/assets.h"
 
-tag_fast_sprite fast_bug[ENEMY_OBJECTS];
-tag_fast_sprite fast_target[TARGET_OBJECTS];
-tag_fast_sprite fast_disp[DISP_OBJECTS];
-tag_fast_sprite fast_fx[FX_OBJECTS];
+#include <algorithm>
+#include <cstring>
 
-// Only 8-bit bitmaps are converted: anything else in a data file keeps the library's path.
-static BITMAP *convertible(const DATAFILE *file, int k) {
-    if (file[k].type != DAT_BITMAP || file[k].dat == nullptr) {
-        return nullptr;
+// Sixteen pixels in one register: the compiler's vector type, so a block is merged in a few
+// instructions on any processor it builds for.
+using pixel_block = uint8_t __attribute__((vector_size(BLOCK_PIXELS)));
+
+// What drawing each form costs, in processor instructions, fitted to callgrind's counts of
+// both forms of every picture the game draws, at every size (100 draws each): the library's
+// run-length drawer spends about 21 per run (see-through and opaque alike), 1 per opaque
+// pixel and 20 per row; a block about 23, and 10 per row. The fit is within 30% of every
+// count. A picture takes the form whose sum is lower: the scorch mark's 2672 runs cost 60,000
+// instructions against its 219 blocks' 6,300, while the reload picture's long runs (104 runs
+// over 7888 pixels, 520 blocks) stay runs.
+constexpr int32_t RUN_COST = 21;
+constexpr int32_t PIXEL_COST = 1;
+constexpr int32_t RUN_ROW_COST = 20;
+constexpr int32_t BLOCK_COST = 23;
+constexpr int32_t BLOCK_ROW_COST = 10;
+
+namespace {
+
+bool opaque(const BITMAP *picture, int x, int y) {
+    return picture->line[y][x] != 0;
+}
+
+// Runs as the run-length form stores them: each opaque run and each see-through run before
+// one, every row.
+int32_t run_cost(const BITMAP *picture) {
+    int32_t runs = 0;
+    int32_t pixels = 0;
+    for (int y = 0; y < picture->h; y++) {
+        for (int x = 0; x < picture->w; x++) {
+            bool here = opaque(picture, x, y);
+            bool before = x > 0 && opaque(picture, x - 1, y);
+            runs += here && !before ? 2 : 0;
+            pixels += here ? 1 : 0;
+        }
     }
-    BITMAP *picture = object_bitmap(file, k);
-    return bitmap_color_depth(picture) == GAME_COLOUR_DEPTH ? picture : nullptr;
+    return RUN_COST * runs + PIXEL_COST * pixels + RUN_ROW_COST * picture->h;
+}
+
+// Each block starts at the first opaque pixel not yet covered, so see-through stretches cost
+// nothing. Returns how many blocks the picture needs; fills `blocks` and `row_start` when given.
+int32_t cut_blocks(const BITMAP *picture, fast_block *blocks, int32_t *row_start) {
+    int32_t count = 0;
+    for (int y = 0; y < picture->h; y++) {
+        if (row_start != nullptr) {
+            row_start[y] = count;
+        }
+        int x = 0;
+        while (x < picture->w) {
+            if (!opaque(picture, x, y)) {
+                x++;
+                continue;
+            }
+            if (blocks != nullptr) {
+                fast_block &block = blocks[count];
+                block = fast_block{};
+                block.column = x;
+                for (int i = 0; i < BLOCK_PIXELS && x + i < picture->w; i++) {
+                    bool shows = opaque(picture, x + i, y);
+                    block.pixels[i] = shows ? picture->line[y][x + i] : 0;
+                    block.mask[i] = shows ? 0xff : 0;
+                }
+            }
+            count++;
+            x += BLOCK_PIXELS;
+        }
+    }
+    if (row_start != nullptr) {
+        row_start[picture->h] = count;
+    }
+    return count;
+}
+
+fast_copy make_copy(BITMAP *picture) {
+    fast_copy copy{};
+    copy.w = picture->w;
+    copy.h = picture->h;
+    int32_t blocks = cut_blocks(picture, nullptr, nullptr);
+    if (BLOCK_COST * blocks + BLOCK_ROW_COST * picture->h >= run_cost(picture)) {
+        copy.runs = get_rle_sprite(picture);
+        return copy;
+    }
+    copy.blocks = new fast_block[std::max(blocks, 1)];
+    copy.row_start = new int32_t[picture->h + 1];
+    cut_blocks(picture, copy.blocks, copy.row_start);
+    return copy;
+}
+
+void free_copy(fast_copy &copy) {
+    if (copy.runs != nullptr) {
+        destroy_rle_sprite(copy.runs);
+    }
+    delete[] copy.blocks;
+    delete[] copy.row_start;
+    copy = fast_copy{};
+}
+
+bool made(const fast_copy &copy) {
+    return copy.runs != nullptr || copy.blocks != nullptr;
 }
 
 // The picture as stretch_sprite draws it at depth z onto an untouched frame: the same call,
-// into a bitmap of the drawn size whose colour 0 the run-length form leaves out again.
-static RLE_SPRITE *stretched_copy(BITMAP *picture, int32_t z, depth_scaling scaling) {
+// into a bitmap of the drawn size whose colour 0 the copy leaves out again.
+fast_copy stretched_copy(BITMAP *picture, int32_t z, depth_scaling scaling) {
     sprite_place place = place_at_depth(picture->w, picture->h, 0, 0, z, scaling);
-    BITMAP *canvas = create_bitmap_ex(8, place.end_x, place.end_y);
+    BITMAP *canvas = create_bitmap_ex(GAME_COLOUR_DEPTH, place.end_x, place.end_y);
     clear_to_color(canvas, 0);
     stretch_sprite(canvas, picture, 0, 0, place.end_x, place.end_y);
-    RLE_SPRITE *copy = get_rle_sprite(canvas);
+    fast_copy copy = make_copy(canvas);
     destroy_bitmap(canvas);
     return copy;
 }
 
-static void free_copies(tag_fast_sprite &fast) {
-    if (fast.plain != nullptr) {
-        destroy_rle_sprite(fast.plain);
-    }
-    for (RLE_SPRITE *copy : fast.at_depth) {
-        if (copy != nullptr) {
-            destroy_rle_sprite(copy);
+bool convertible(const BITMAP *picture) {
+    return picture != nullptr &&
+           bitmap_color_depth(const_cast<BITMAP *>(picture)) == GAME_COLOUR_DEPTH;
+}
+
+void put_block(uint8_t *at, const fast_block &block) {
+    pixel_block frame;
+    pixel_block pixels;
+    pixel_block mask;
+    std::memcpy(&frame, at, sizeof frame);
+    std::memcpy(&pixels, block.pixels, sizeof pixels);
+    std::memcpy(&mask, block.mask, sizeof mask);
+    frame = (frame & ~mask) | pixels;
+    std::memcpy(at, &frame, sizeof frame);
+}
+
+// A block across a clipping edge, pixel by pixel.
+void put_clipped_block(uint8_t *row, int32_t x, const fast_block &block, int32_t left,
+                       int32_t right) {
+    int32_t from = std::max(0, left - x);
+    int32_t to = std::min(BLOCK_PIXELS, right - x);
+    for (int32_t i = from; i < to; i++) {
+        if (block.mask[i] != 0) {
+            row[x + i] = block.pixels[i];
         }
+    }
+}
+
+struct clip_box {
+    int32_t left, top, right, bottom; // right and bottom just outside
+};
+
+clip_box clip_of(const BITMAP *dest) {
+    if (dest->clip == 0) {
+        return {0, 0, dest->w, dest->h};
+    }
+    return {dest->cl, dest->ct, dest->cr, dest->cb};
+}
+
+void draw_blocks(BITMAP *dest, const fast_copy &copy, int32_t x, int32_t y) {
+    clip_box clip = clip_of(dest);
+    if (x >= clip.right || x + copy.w <= clip.left) {
+        return;
+    }
+    int32_t first = std::max(0, clip.top - y);
+    int32_t last = std::min(copy.h, clip.bottom - y);
+    for (int32_t r = first; r < last; r++) {
+        uint8_t *row = dest->line[y + r];
+        for (int32_t i = copy.row_start[r]; i < copy.row_start[r + 1]; i++) {
+            const fast_block &block = copy.blocks[i];
+            int32_t at = x + block.column;
+            if (at >= clip.left && at + BLOCK_PIXELS <= clip.right) {
+                put_block(row + at, block);
+            } else {
+                put_clipped_block(row, at, block, clip.left, clip.right);
+            }
+        }
+    }
+}
+
+void draw_copy(BITMAP *dest, const fast_copy &copy, int32_t x, int32_t y) {
+    if (copy.runs != nullptr) {
+        draw_rle_sprite(dest, copy.runs, x, y);
+    } else if (copy.blocks != nullptr) {
+        draw_blocks(dest, copy, x, y);
+    }
+}
+
+} // namespace
+
+void free_fast_sprite(tag_fast_sprite &fast) {
+    free_copy(fast.plain);
+    for (fast_copy &copy : fast.at_depth) {
+        free_copy(copy);
     }
     fast = tag_fast_sprite{};
 }
 
-// Whatever the record held before is freed first.
-static void make_plain(tag_fast_sprite &fast, const DATAFILE *file, int k) {
-    free_copies(fast);
-    BITMAP *picture = convertible(file, k);
-    if (picture == nullptr) {
+void make_fast_sprite(tag_fast_sprite &fast, BITMAP *picture) {
+    free_fast_sprite(fast);
+    if (!convertible(picture)) {
         return;
     }
     fast.source = picture;
-    fast.plain = get_rle_sprite(picture);
+    fast.plain = make_copy(picture);
 }
 
-static void make_by_depth(tag_fast_sprite &fast, const DATAFILE *file, int k,
-                          depth_scaling scaling) {
-    make_plain(fast, file, k);
-    BITMAP *picture = convertible(file, k);
-    if (picture == nullptr) {
+void make_fast_sprite_by_depth(tag_fast_sprite &fast, BITMAP *picture, depth_scaling scaling) {
+    make_fast_sprite(fast, picture);
+    if (fast.source == nullptr) {
         return;
     }
     fast.scaling = scaling;
@@ -73,64 +220,38 @@ static void make_by_depth(tag_fast_sprite &fast, const DATAFILE *file, int k,
     }
 }
 
-template <int N> static void make_plain_set(tag_fast_sprite (&set)[N], const DATAFILE *file) {
-    for (int k = 0; k < N; k++) {
-        make_plain(set[k], file, k);
+void make_fast_objects(tag_fast_sprite *set, int count, const DATAFILE *file) {
+    bool ended = file == nullptr;
+    for (int k = 0; k < count; k++) {
+        ended = ended || file[k].type == DAT_END;
+        bool bitmap = !ended && file[k].type == DAT_BITMAP;
+        make_fast_sprite(set[k], bitmap ? static_cast<BITMAP *>(file[k].dat) : nullptr);
     }
 }
 
-template <int N> static void free_set(tag_fast_sprite (&set)[N]) {
-    for (tag_fast_sprite &fast : set) {
-        free_copies(fast);
+void free_fast_objects(tag_fast_sprite *set, int count) {
+    for (int k = 0; k < count; k++) {
+        free_fast_sprite(set[k]);
     }
 }
 
-void load_fast_sprites() {
-    for (int k = 0; k < ENEMY_OBJECTS; k++) {
-        make_by_depth(fast_bug[k], enemy_img, k, BUG_SCALING);
-    }
-    make_plain_set(fast_target, target_img);
-    make_plain_set(fast_disp, disp_img);
-    make_by_depth(fast_disp[DISP_MARK], disp_img, DISP_MARK, MARK_SCALING);
-    make_plain_set(fast_fx, fx_img);
+void draw_fast(BITMAP *dest, const tag_fast_sprite &fast, int32_t x, int32_t y) {
+    draw_copy(dest, fast.plain, x, y);
 }
 
-void unload_fast_sprites() {
-    free_set(fast_bug);
-    free_set(fast_target);
-    free_set(fast_disp);
-    free_set(fast_fx);
-}
-
-void draw_fast(BITMAP *dest, const tag_fast_sprite &fast, BITMAP *sprite, int32_t x, int32_t y) {
-    if (fast.source == sprite && fast.plain != nullptr) {
-        draw_rle_sprite(dest, fast.plain, x, y);
-        return;
-    }
-    draw_sprite(dest, sprite, x, y);
-}
-
-static RLE_SPRITE *copy_at_depth(const tag_fast_sprite &fast, const BITMAP *sprite, int32_t z,
-                                 depth_scaling scaling) {
-    bool same = fast.source == sprite && fast.scaling.shift_div == scaling.shift_div &&
-                fast.scaling.size_div == scaling.size_div;
-    if (!same || z < NEAREST_DRAWN_DEPTH || z > FARTHEST_DRAWN_DEPTH) {
-        return nullptr;
-    }
-    return fast.at_depth[z - NEAREST_DRAWN_DEPTH];
-}
-
-void draw_fast_at_depth(BITMAP *dest, const tag_fast_sprite &fast, BITMAP *sprite, int32_t x,
-                        int32_t y, int32_t z, depth_scaling scaling) {
+void draw_fast_at_depth(BITMAP *dest, const tag_fast_sprite &fast, int32_t x, int32_t y,
+                        int32_t z) {
     if (z == 0) {
-        draw_fast(dest, fast, sprite, x, y);
+        draw_fast(dest, fast, x, y);
         return;
     }
-    RLE_SPRITE *copy = copy_at_depth(fast, sprite, z, scaling);
-    if (copy != nullptr) {
-        sprite_place place = place_at_depth(sprite->w, sprite->h, x, y, z, scaling);
-        draw_rle_sprite(dest, copy, place.pos_x, place.pos_y);
+    bool in_range = z >= NEAREST_DRAWN_DEPTH && z <= FARTHEST_DRAWN_DEPTH;
+    if (in_range && made(fast.at_depth[z - NEAREST_DRAWN_DEPTH])) {
+        sprite_place place = place_at_depth(fast.source->w, fast.source->h, x, y, z, fast.scaling);
+        draw_copy(dest, fast.at_depth[z - NEAREST_DRAWN_DEPTH], place.pos_x, place.pos_y);
         return;
     }
-    draw_at_depth(dest, sprite, x, y, z, scaling);
+    if (fast.source != nullptr && fast.scaling.size_div != 0) {
+        draw_at_depth(dest, fast.source, x, y, z, fast.scaling);
+    }
 }

@@ -9,15 +9,22 @@
 #include "shell/screen.h"
 
 DATAFILE *target_img;
+tag_fast_sprite fast_target[TARGET_OBJECTS];
 
 constexpr int TARGET_DRAWN[] = {TARGET_PLAIN, TARGET_OVER_ENEMY, TARGET_EMPTY, TARGET_EXTRA};
 
 void load_target() {
     target_img = load_datafile(TARGET_FILE);
     require_asset(TARGET_FILE, datafile_fault(target_img, TARGET_OBJECTS, TARGET_DRAWN));
+    convert_target_img();
+}
+
+void convert_target_img() {
+    make_fast_set(fast_target, target_img);
 }
 
 void unload_target() {
+    free_fast_set(fast_target);
     unload_datafile(target_img);
     target_img = nullptr;
 }
@@ -44,6 +51,5 @@ void draw_target() {
     player.x = mouse_x - TARGET_AIM_X;
     player.y = mouse_y - TARGET_AIM_Y;
     settle_status(player.x + TARGET_AIM_X, player.y + TARGET_AIM_Y);
-    draw_fast(page[0], fast_entry(fast_target, player.target_status),
-              object_bitmap(target_img, player.target_status), player.x, player.y);
+    draw_fast(page[0], fast_entry(fast_target, player.target_status), player.x, player.y);
 }

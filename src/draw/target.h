@@ -5,16 +5,25 @@
 // shows, from what lies under the aiming point and whether the magazine is empty.
 //
 // Globals owned here:
-//   target_img   "target.dat": object k is crosshair picture k.
+//   target_img    "target.dat": object k is crosshair picture k.
+//   fast_target   fast copies of target_img's pictures, made by load_target(); what the
+//                 crosshair is drawn from.
+
+#include "assets/assets.h"
+#include "draw/fast_sprite.h"
 
 #include <allegro.h>
 
 extern DATAFILE *target_img;
+extern tag_fast_sprite fast_target[TARGET_OBJECTS];
 
-// Start-up, once, after the background and before the bugs' file.
+// Start-up, once, by load_assets: "target.dat" and its fast copies.
 void load_target();
-// Shutdown, once, first of the releases.
+// Shutdown, once, by unload_assets: the fast copies and "target.dat" released.
 void unload_target();
+// The fast copies made afresh from whatever target_img holds. Called by load_target(), and by
+// tests that put other art there.
+void convert_target_img();
 // Reads the mouse once, writes player.x, player.y and player.target_status, draws the picture.
 // Called by the composition after draw_weapon and before draw_fx.
 void draw_target();

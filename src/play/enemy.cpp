@@ -3,6 +3,7 @@
 #include "play/enemy.h"
 
 #include "assets/assets.h"
+#include "draw/enemy_sprite.h"
 #include "input/sound.h"
 #include "play/fx.h"
 #include "play/player.h"
@@ -15,12 +16,14 @@ int32_t cnt_enemy;
 tag_ene_frame ene_frame[ENE_FRAME_SETS];
 rect_chk enemy_chk[ENEMY_CHK_BOXES];
 DATAFILE *enemy_img;
+tag_fast_sprite fast_bug[ENEMY_OBJECTS];
 
 constexpr int ENEMY_DRAWN[] = {0, 1, 2, 3, 4, 5};
 
 void load_enemy() {
     enemy_img = load_datafile(ENEMY_FILE);
     require_asset(ENEMY_FILE, datafile_fault(enemy_img, ENEMY_OBJECTS, ENEMY_DRAWN));
+    convert_enemy_img();
     ene_frame[BUG_SET].act[ROW_FRONT] = {0, 1};
     ene_frame[BUG_SET].act[ROW_FALL] = {2, 3};
     ene_frame[BUG_SET].act[ROW_SIDE] = {4, 5};
@@ -29,7 +32,16 @@ void load_enemy() {
     }
 }
 
+// Every picture of a bug can be drawn at any depth.
+void convert_enemy_img() {
+    make_fast_set(fast_bug, enemy_img);
+    for (tag_fast_sprite &fast : fast_bug) {
+        make_fast_sprite_by_depth(fast, fast.source, BUG_SCALING);
+    }
+}
+
 void unload_enemy() {
+    free_fast_set(fast_bug);
     unload_datafile(enemy_img);
     enemy_img = nullptr;
 }

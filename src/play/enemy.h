@@ -11,6 +11,11 @@
 //   ene_frame          animation rows; set 1 is the one every bug uses. Filled by load_enemy().
 //   enemy_chk          hit box per sprite frame, relative to the sprite's top-left corner.
 //   enemy_img          "enemy.dat": object k is the bitmap of sprite frame k.
+//   fast_bug           fast copies of enemy_img's pictures at every depth (BUG_SCALING), made
+//                      by load_enemy(); what the bugs are drawn from.
+
+#include "assets/assets.h"
+#include "draw/fast_sprite.h"
 
 #include <allegro.h>
 
@@ -88,11 +93,16 @@ extern int32_t cnt_enemy;
 extern tag_ene_frame ene_frame[ENE_FRAME_SETS];
 extern rect_chk enemy_chk[ENEMY_CHK_BOXES];
 extern DATAFILE *enemy_img;
+extern tag_fast_sprite fast_bug[ENEMY_OBJECTS];
 
-// Start-up, once, after the graphics mode: "enemy.dat", the animation rows and the boxes.
+// Start-up, once, after the graphics mode: "enemy.dat", its fast copies, the animation rows and
+// the boxes.
 void load_enemy();
-// Shutdown, once, second of the releases.
+// Shutdown, once: the fast copies and "enemy.dat" released.
 void unload_enemy();
+// The fast copies made afresh from whatever enemy_img holds. Called by load_enemy(), and by
+// tests that put other art there.
+void convert_enemy_img();
 // Start of every round: the live bugs vanish without bites or kills.
 void init_enemy();
 // At most one new bug, when the level's cap and the table allow. Called by the frame update

@@ -9,6 +9,7 @@
 tag_fx fx[FX_RECORDS];
 int32_t cnt_fx;
 DATAFILE *fx_img;
+tag_fast_sprite fast_fx[FX_OBJECTS];
 
 // Picture 0 is never shown, since an effect is advanced before it is first drawn.
 constexpr int FX_DRAWN[] = {1, 2, 3, 4, 5};
@@ -16,9 +17,15 @@ constexpr int FX_DRAWN[] = {1, 2, 3, 4, 5};
 void load_fx() {
     fx_img = load_datafile(FX_FILE);
     require_asset(FX_FILE, datafile_fault(fx_img, FX_OBJECTS, FX_DRAWN));
+    convert_fx_img();
+}
+
+void convert_fx_img() {
+    make_fast_set(fast_fx, fx_img);
 }
 
 void unload_fx() {
+    free_fast_set(fast_fx);
     unload_datafile(fx_img);
     fx_img = nullptr;
 }
@@ -50,7 +57,6 @@ void process_fx() {
 
 void draw_fx() {
     for (int32_t i = 0; i < cnt_fx; i++) {
-        draw_fast(page[0], fast_entry(fast_fx, fx[i].num), object_bitmap(fx_img, fx[i].num),
-                  fx[i].x, fx[i].y);
+        draw_fast(page[0], fast_entry(fast_fx, fx[i].num), fx[i].x, fx[i].y);
     }
 }

@@ -6,6 +6,11 @@
 // Globals owned here:
 //   fx, cnt_fx   live effects are fx[0 .. cnt_fx - 1], oldest first; none leaves in a round.
 //   fx_img       "fx.dat": object k is animation picture k.
+//   fast_fx      fast copies of fx_img's pictures, made by load_fx(); what effects are drawn
+//                from.
+
+#include "assets/assets.h"
+#include "draw/fast_sprite.h"
 
 #include <allegro.h>
 
@@ -25,11 +30,15 @@ struct tag_fx {
 extern tag_fx fx[FX_RECORDS];
 extern int32_t cnt_fx;
 extern DATAFILE *fx_img;
+extern tag_fast_sprite fast_fx[FX_OBJECTS];
 
-// Start-up, once, after load_disp and before the sounds.
+// Start-up, once, by load_assets: "fx.dat" and its fast copies.
 void load_fx();
-// Shutdown, once, last of the releases.
+// Shutdown, once, by unload_assets: the fast copies and "fx.dat" released.
 void unload_fx();
+// The fast copies made afresh from whatever fx_img holds. Called by load_fx(), and by tests
+// that put other art there.
+void convert_fx_img();
 // Start of every round: every effect leaves the field.
 void init_fx();
 // A new effect of kind `num` with its top-left corner at (x, y); only kind 1 exists, and a

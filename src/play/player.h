@@ -12,7 +12,7 @@
 //               here, by the controls (Escape) and by the round loop at the start of a round.
 //   timer_flag  1 once a timer tick came during this frame. Written by the timer callback on
 //               the library's timer thread and cleared by the frame loop; atomic, so every read
-//               fetches it afresh.
+//               fetches it afresh. The frame loop's wait sleeps on it (round.h).
 
 #include <atomic>
 #include <cstdint>

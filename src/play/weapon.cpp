@@ -54,10 +54,8 @@ static void hit_test(const tag_weapon &shot) {
 }
 
 void draw_weapon() {
-    BITMAP *mark = object_bitmap(disp_img, DISP_MARK);
     for (int32_t i = 0; i < cnt_weapon; i++) {
         hit_test(weapon[i]);
-        draw_fast_at_depth(page[0], fast_disp[DISP_MARK], mark, weapon[i].x, weapon[i].y,
-                           weapon[i].z, MARK_SCALING);
+        draw_fast_at_depth(page[0], fast_disp[DISP_MARK], weapon[i].x, weapon[i].y, weapon[i].z);
     }
 }

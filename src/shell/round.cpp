@@ -3,7 +3,6 @@
 #include "shell/round.h"
 
 #include "draw/disp.h"
-#include "draw/fast_sprite.h"
 #include "draw/target.h"
 #include "input/control.h"
 #include "input/sound.h"
@@ -15,6 +14,11 @@
 #include "shell/screen.h"
 
 #include <allegro.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <climits>
 
 void load_assets() {
     load_back();
@@ -22,13 +26,11 @@ void load_assets() {
     load_enemy();
     load_disp();
     load_fx();
-    load_fast_sprites();
     load_sound();
 }
 
-// The pictures and samples stay to the end; the library frees them as the process ends.
+// The background and the samples stay to the end; the library frees them as the process ends.
 void unload_assets() {
-    unload_fast_sprites();
     unload_target();
     unload_enemy();
     unload_disp();
@@ -50,11 +52,22 @@ void end_round() {
     }
 }
 
-// rest(1) keeps a waiting game off the processor; a tick is still seen within about a
-// millisecond, so frames stay on the 40 ms grid.
+// The flag itself is the futex word: the wait sleeps in the kernel while it is still 0, and
+// the timer's wake ends that sleep. A tick between the test and the sleep is not lost: the
+// kernel sleeps only while the word still holds the 0 it was handed. No polling, so the loop
+// costs nothing between ticks and sees each tick at once.
+static int *tick_word() {
+    static_assert(sizeof timer_flag == sizeof(int), "the futex word is the flag");
+    return reinterpret_cast<int *>(&timer_flag);
+}
+
+void wake_tick_waiter() {
+    syscall(SYS_futex, tick_word(), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
 void wait_for_tick() {
     while (timer_flag == 0) {
-        rest(1);
+        syscall(SYS_futex, tick_word(), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
     }
 }
 

@@ -11,10 +11,10 @@
 constexpr int32_t LEVEL_WORTH = 10;
 
 // Start-up, once, after the logo: every module loads its files, background and palette first,
-// then the pictures are converted for fast drawing, the sounds last. Each load stops the game
+// the sounds last; each converts its own pictures for fast drawing. Each load stops the game
 // if its file is unfit.
 void load_assets();
-// Shutdown, once, before the library is shut down: the fast copies and the four data files
+// Shutdown, once, before the library is shut down: the four data files and their fast copies
 // are released.
 void unload_assets();
 
@@ -32,8 +32,13 @@ void play_frame();
 // Rounds until Escape or a quit request. Called once by main() after the loads, unless a
 // quit request came during the logo.
 void play_rounds();
-// Spins, giving up the processor, until the timer has ticked since the frame began.
+// Sleeps until the timer has ticked since the frame began (timer_flag non-zero); returns at
+// once when it already has. Called by the frame after its display.
 void wait_for_tick();
+// Wakes a wait_for_tick() asleep on timer_flag. Called by the timer callback right after it
+// stores 1 there, on the library's timer thread: one system call, no lock, safe in a signal
+// handler.
+void wake_tick_waiter();
 // The best result, the title line and the credits. Called by main() once, after the library
 // has given the console back.
 void print_closing_texts(std::FILE *out);

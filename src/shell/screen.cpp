@@ -24,8 +24,26 @@ void scroll_out() {
     blit(page[1], page[0], 0, 0, 0, 0, FIELD_W, FIELD_H);
 }
 
+// The X11 drivers, windowed and full screen, have no retrace to wait for: the library
+// emulates vsync() with its timer, and the copy reaches the X server whenever it is made.
+// Measured under Xvfb with the "X11 fullscreen" driver: 27.6 ms of wall time and 1.6 ms of
+// processor per vsync(), synchronised with nothing, which only added lag and processor time
+// to every frame. Every other driver keeps the wait: VGA, mode-X, SVGAlib and the frame buffer
+// console wait for the card's real retrace, and DGA2, which could not be measured here, is
+// left as the library has it.
+bool retrace_is_real() {
+    int driver = gfx_driver != nullptr ? gfx_driver->id : 0;
+    return driver != GFX_XWINDOWS && driver != GFX_XWINDOWS_FULLSCREEN;
+}
+
+void wait_for_retrace() {
+    if (retrace_is_real()) {
+        vsync();
+    }
+}
+
 void screen_out() {
-    vsync();
+    wait_for_retrace();
     blit(page[0], screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
 }
 

@@ -30,5 +30,10 @@ void load_back();
 void compose_frame();
 // The background over the whole frame.
 void scroll_out();
-// Wait for the retrace, then the frame to the screen.
+// Wait for the retrace where there is one, then the frame to the screen.
 void screen_out();
+// True unless the screen's driver only emulates the retrace (the X11 drivers), where waiting
+// for it synchronises with nothing.
+bool retrace_is_real();
+// vsync() where the retrace is real, nothing otherwise. Called by screen_out before its copy.
+void wait_for_retrace();

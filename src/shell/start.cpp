@@ -51,6 +51,7 @@ void open_standard_descriptors() {
 
 void sync_timer() {
     timer_flag = 1;
+    wake_tick_waiter();
 }
 
 // Never called: its address ends the callback's code.
@@ -204,7 +205,10 @@ static void show_logo() {
     blit(page[0], screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
     fade_in(pal, LOGO_FADE_SPEED);
     wait_for_enter_or_space();
-    fade_out(LOGO_FADE_SPEED);
+    // A quit request leaves at once: the slow fade would only hold it up.
+    if (quit_request == 0) {
+        fade_out(LOGO_FADE_SPEED);
+    }
     clear_bitmap(page[0]);
     blit(page[0], screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
 }

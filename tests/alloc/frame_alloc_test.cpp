@@ -11,6 +11,7 @@
 #include "play/weapon.h"
 #include "shell/round.h"
 #include "shell/screen.h"
+#include "support/counted_allocation.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -21,63 +22,23 @@
 #include <new>
 #include <unistd.h>
 
-extern "C" {
-void *__libc_malloc(size_t size);
-void *__libc_calloc(size_t count, size_t size);
-void *__libc_realloc(void *block, size_t size);
-void *__libc_memalign(size_t alignment, size_t size);
-void __libc_free(void *block);
-}
+extern "C" void __libc_free(void *block);
 
 namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 
-void count_one() {
+} // namespace
+
+void count_allocation() {
     if (counting.load(std::memory_order_relaxed)) {
         allocations.fetch_add(1, std::memory_order_relaxed);
     }
 }
 
-} // namespace
-
-extern "C" {
-
-void *malloc(size_t size) {
-    count_one();
-    return __libc_malloc(size);
-}
-
-void *calloc(size_t count, size_t size) {
-    count_one();
-    return __libc_calloc(count, size);
-}
-
-void *realloc(void *block, size_t size) {
-    count_one();
-    return __libc_realloc(block, size);
-}
-
-void *memalign(size_t alignment, size_t size) {
-    count_one();
-    return __libc_memalign(alignment, size);
-}
-
-void *aligned_alloc(size_t alignment, size_t size) {
-    count_one();
-    return __libc_memalign(alignment, size);
-}
-
-int posix_memalign(void **block, size_t alignment, size_t size) {
-    count_one();
-    *block = __libc_memalign(alignment, size);
-    return *block == nullptr ? ENOMEM : 0;
-}
-
-void free(void *block) {
+extern "C" void free(void *block) {
     __libc_free(block);
-}
 }
 
 void *operator new(size_t size) {

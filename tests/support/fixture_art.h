@@ -52,6 +52,29 @@ template <typename T> class swapped {
     T saved_;
 };
 
+// Other art in one of the game's data-file handles for the object's life, with the module's
+// fast copies made from it (`convert`, the module's convert_…_img); then the game's own art
+// and its copies again.
+class swapped_art {
+  public:
+    swapped_art(DATAFILE *&slot, DATAFILE *art, void (*convert)())
+        : slot_(slot), saved_(slot), convert_(convert) {
+        slot_ = art;
+        convert_();
+    }
+    ~swapped_art() {
+        slot_ = saved_;
+        convert_();
+    }
+    swapped_art(const swapped_art &) = delete;
+    swapped_art &operator=(const swapped_art &) = delete;
+
+  private:
+    DATAFILE *&slot_;
+    DATAFILE *saved_;
+    void (*convert_)();
+};
+
 // A blank 640x480 background, so that a composed frame holds only what the game drew on it.
 class blank_background {
   public:
