@@ -138,8 +138,8 @@ static void set_video() {
 }
 
 // The library's timer thread may fail to start without a word (too many processes, too
-// little address space): then no tick ever comes, and its rest() spins for ever. Waited out
-// on the system's clock instead.
+// little address space): then no tick ever comes, and the frame's wait never ends. The first
+// tick is waited for on the system's clock instead.
 static void start_timer() {
     forget_reason();
     if (install_timer() != 0 || install_int_ex(sync_timer, FRAME_TICKS) != 0) {
@@ -175,7 +175,7 @@ static void start_sound(int driver) {
 static void start_library(start_mode mode) {
     if (mode == start_mode::no_display) {
         if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-            fail_start("graphics library", library_reason(start_fault()));
+            fail_start("graphics library", library_reason("cannot start"));
         }
         set_color_depth(GAME_COLOUR_DEPTH);
         make_pages();
