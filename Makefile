@@ -5,16 +5,37 @@ SAN_BUILD := $(BUILD)-san
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
-.PHONY: all deps build play test bench cpu fuzz format clean install pictures
+.PHONY: all deps configure build check replay-record play test bench cpu fuzz format clean install \
+	pictures
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $$(nproc)
+
+# Configured once for the quick goals; after that the build runs cmake again itself whenever a
+# CMakeLists.txt changes.
+$(BUILD)/CMakeCache.txt:
+	@$(MAKE) --no-print-directory configure
+
+# The quick loop: builds only what the unit tests need and runs them, without the soak, the
+# damage campaign and the tests that need a display. ctest -L picks any other group: unit,
+# soak, damage, e2e, install.
+check: deps $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) -j $$(nproc) --target kpb_tests kpb_alloc_test
+	@ctest --test-dir $(BUILD) -L unit -j $$(nproc) --output-on-failure --progress
+
+# The replay test's record of every frame (tests/replay_record.txt), written afresh after a
+# deliberate change of play or pictures; look at its diff before committing it.
+replay-record: deps $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) -j $$(nproc) --target kpb_tests
+	@KPB_REPLAY_WRITE=1 $(BUILD)/tests/kpb_tests --gtest_filter='Replay.*' --gtest_brief=1
 
 # The game reads its ten files from its working directory.
 play: build
@@ -50,7 +71,7 @@ fuzz: build
 	@command -v clang++ >/dev/null || { echo "fuzz: needs clang and libclang-rt-14-dev"; exit 1; }
 	@mkdir -p $(FUZZ_DIR)/corpus
 	clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-		-Isrc $$(pkg-config --cflags allegro) src/assets/file_check.cpp \
+		-Isrc $$(pkg-config --cflags allegro) $(wildcard src/assets/*.cpp) \
 		tests/fuzz/file_check_fuzz.cpp $$(pkg-config --libs allegro) -o $(FUZZ_DIR)/file-check-fuzz
 	cp data/*.pcx data/*.dat data/*.wav $(FUZZ_DIR)/corpus/
 	cd $(FUZZ_DIR) && ./file-check-fuzz -max_total_time=$(FUZZ_SECONDS) corpus

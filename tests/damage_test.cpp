@@ -8,12 +8,14 @@
 // give the error.
 
 #include "assets/assets.h"
+#include "assets/file_check.h"
 #include "play/player.h"
 #include "shell/round.h"
 #include "shell/screen.h"
 #include "shell/start.h"
 #include "support/datafile_bytes.h"
 
+#include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -281,6 +283,20 @@ class Campaign : public testing::Test {
         return outcome;
     }
 
+    // Every case, each made from `good` in place of `name`; each that ends wrongly is a failure.
+    void run_all(const char *name, const bytes &good, const std::vector<damage_case> &cases) {
+        int failed = 0;
+        for (const damage_case &c : cases) {
+            const std::string outcome = run_case(name, c, good);
+            if (!outcome.empty()) {
+                ADD_FAILURE() << name << ", " << c.what << ": " << outcome;
+                failed++;
+            }
+        }
+        RecordProperty("cases", static_cast<int>(cases.size()));
+        EXPECT_EQ(failed, 0) << "of " << cases.size() << " cases";
+    }
+
     std::string run_start_up(const char *name, expect outcome) {
         const fs::path err = root_ / "stderr";
         std::fflush(nullptr);
@@ -340,17 +356,7 @@ TEST_P(AllFiles, NeverCrashOrHangAndCutsAlwaysGiveTheError) {
     const bytes good = read_bytes(fs::path(KPB_DATA_DIR) / name);
     ASSERT_GT(good.size(), 1000u);
     const unsigned seed = SEED + static_cast<unsigned>(good.size());
-    const std::vector<damage_case> cases = cases_for(name, good, seed);
-    int failed = 0;
-    for (const damage_case &c : cases) {
-        const std::string outcome = run_case(name, c, good);
-        if (!outcome.empty()) {
-            ADD_FAILURE() << name << ", " << c.what << ": " << outcome;
-            failed++;
-        }
-    }
-    RecordProperty("cases", static_cast<int>(cases.size()));
-    EXPECT_EQ(failed, 0) << "of " << cases.size() << " cases";
+    run_all(name, good, cases_for(name, good, seed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, AllFiles, testing::ValuesIn(ASSET_FILES),
@@ -358,6 +364,173 @@ INSTANTIATE_TEST_SUITE_P(Damage, AllFiles, testing::ValuesIn(ASSET_FILES),
                              std::string n = info.param;
                              return n.substr(0, n.find('.')) + "_" + n.substr(n.find('.') + 1);
                          });
+
+// The objects of one of our data files packed one by one, as `dat -c1` stores them.
+bytes packed_objects(const bytes &good) {
+    std::vector<bytes> parts;
+    for (std::size_t o : object_offsets(good)) {
+        const std::size_t size =
+            good[o + 8] << 24 | good[o + 9] << 16 | good[o + 10] << 8 | good[o + 11];
+        const bytes body(good.begin() + static_cast<long>(o + 12),
+                         good.begin() + static_cast<long>(o + 12 + size));
+        const char type[] = {static_cast<char>(good[o]), static_cast<char>(good[o + 1]),
+                             static_cast<char>(good[o + 2]), static_cast<char>(good[o + 3]), 0};
+        parts.push_back(packed_object(type, body));
+    }
+    return datafile(static_cast<uint32_t>(parts.size()), parts);
+}
+
+// Offsets of the objects of a file built by datafile() without properties.
+std::vector<std::size_t> part_offsets(const std::vector<bytes> &parts) {
+    std::vector<std::size_t> offsets;
+    std::size_t at = 12;
+    for (const bytes &p : parts) {
+        offsets.push_back(at);
+        at += p.size();
+    }
+    return offsets;
+}
+
+// disp.dat with its places 2 to 12 taken by every type the library loads, some packed.
+std::vector<bytes> rich_disp_parts(const bytes &disp) {
+    const std::vector<std::size_t> at = object_offsets(disp);
+    std::vector<bytes> parts;
+    const auto original = [&](int i) {
+        const std::size_t end = i + 1 < static_cast<int>(at.size()) ? at[i + 1] : disp.size();
+        return bytes(disp.begin() + static_cast<long>(at[i]),
+                     disp.begin() + static_cast<long>(end));
+    };
+    parts.push_back(original(0));
+    parts.push_back(original(1));
+    for (const bytes &o :
+         {object("FONT", font_body(1, 20, 9, 12)), object("FONT", font_body(0, 10, 6, 7)),
+          object("MIDI", midi_body(bytes(40, 0x90))), object("SAMP", sample_body(16, 22050, 300)),
+          object("RLE ", rle_body(12, 9)), object("CMP ", bitmap_body(8, 6, 5, 3)),
+          packed_object("FONT", font_body(1, 60, 8, 8)),
+          packed_object("MIDI", midi_body(bytes(100, 0x40))),
+          packed_object("SAMP", sample_body(8, 8000, 500)), packed_object("RLE ", rle_body(20, 20)),
+          object("PAL ", bytes(1024, 9))}) {
+        parts.push_back(o);
+    }
+    parts.push_back(original(13));
+    parts.push_back(original(14));
+    return parts;
+}
+
+void add_packed_cases(std::vector<damage_case> &cases, const bytes &packed, unsigned seed) {
+    std::mt19937 random(seed);
+    for (std::size_t at : {std::size_t{1}, std::size_t{4}, std::size_t{5}, std::size_t{12}}) {
+        cases.push_back(cut(at));
+    }
+    for (std::size_t part = 1; part < 16; part++) {
+        cases.push_back(cut(packed.size() * part / 16));
+    }
+    for (int i = 0; i < RANDOM_CASES; i++) {
+        cases.push_back(
+            cut(std::uniform_int_distribution<std::size_t>(5, packed.size() - 1)(random)));
+    }
+    // Flipped bytes inside the packed stream unpack to other bytes, or run it dry.
+    for (int i = 0; i < 4 * RANDOM_CASES; i++) {
+        cases.push_back(
+            flip(std::uniform_int_distribution<std::size_t>(4, packed.size() - 1)(random)));
+    }
+}
+
+// The cases for a file of the given parts: cuts at each object's start, inside its header and
+// its body; flipped bytes in its header and first body bytes; huge and negative sizes.
+void add_part_cases(std::vector<damage_case> &cases, const std::vector<bytes> &parts,
+                    std::size_t first, std::size_t last) {
+    const std::vector<std::size_t> at = part_offsets(parts);
+    for (std::size_t i = first; i <= last; i++) {
+        const std::size_t o = at[i];
+        for (std::size_t step : {std::size_t{0}, std::size_t{6}, std::size_t{13},
+                                 parts[i].size() / 2, parts[i].size() - 1}) {
+            cases.push_back(cut(o + step));
+        }
+        for (std::size_t b = o; b < o + 24 && b < o + parts[i].size(); b++) {
+            cases.push_back(flip(b));
+        }
+        add_longs(cases, "BE32", set_be32, o + 4);
+        add_longs(cases, "BE32", set_be32, o + 8);
+        add_words(cases, "BE16", set_be16, o + 12);
+        std::mt19937 random(SEED + static_cast<unsigned>(o));
+        for (int k = 0; k < 4 * RANDOM_CASES; k++) {
+            cases.push_back(flip(o + 12 + random() % (parts[i].size() - 12)));
+        }
+    }
+}
+
+class DataFiles : public Campaign, public testing::WithParamInterface<const char *> {};
+
+// Packed whole and packed object by object: the packed forms play, and damaged they give the
+// one line or play, never more.
+TEST_P(DataFiles, PackedAndDamagedNeverCrashOrHang) {
+    const char *name = GetParam();
+    const bytes good = read_bytes(fs::path(KPB_DATA_DIR) / name);
+    const unsigned seed = SEED + static_cast<unsigned>(good.size()) * 3;
+    for (const bytes &packed : {packed_file(good), packed_objects(good)}) {
+        std::vector<damage_case> cases = {spoiled("packed", expect::plays, [](bytes &) {})};
+        add_packed_cases(cases, packed, seed);
+        if (packed[3] == '.') { // objects packed one by one: their headers and packed bytes
+            std::vector<std::size_t> at = object_offsets(packed);
+            for (std::size_t o : at) {
+                cases.push_back(cut(o + 12));
+                cases.push_back(flip(o + 14));
+                add_longs(cases, "BE32", set_be32, o + 4);
+                add_longs(cases, "BE32", set_be32, o + 8);
+            }
+        }
+        run_all(name, packed, cases);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DataFiles,
+                         testing::Values(TARGET_FILE, ENEMY_FILE, DISP_FILE, FX_FILE),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             std::string n = info.param;
+                             return n.substr(0, n.find('.'));
+                         });
+
+// Fonts, MIDI tunes, samples, RLE and compiled sprites, plain and packed, in the places of
+// disp.dat that are never drawn: the file plays; damaged inside those objects, it plays or
+// gives the one line.
+TEST_F(Campaign, DamagedObjectsInTheNeverDrawnPlaces) {
+    const bytes disp = read_bytes(fs::path(KPB_DATA_DIR) / DISP_FILE);
+    const std::vector<bytes> parts = rich_disp_parts(disp);
+    const bytes rich = datafile(static_cast<uint32_t>(parts.size()), parts);
+    std::vector<damage_case> cases = {
+        spoiled("every type in places 2 to 12", expect::plays, [](bytes &) {})};
+    add_part_cases(cases, parts, 2, 12);
+    run_all(DISP_FILE, rich, cases);
+}
+
+// Data files nested as deep as the check allows in a never-drawn place play; one deeper is
+// refused before the library's loader recurses into it.
+TEST_F(Campaign, DeepNesting) {
+    const bytes disp = read_bytes(fs::path(KPB_DATA_DIR) / DISP_FILE);
+    const std::vector<std::size_t> at = object_offsets(disp);
+    const auto nested_in_place_2 = [&](int depth) {
+        bytes inner = object("DATA", bytes(3, 1));
+        for (int i = 0; i < depth; i++) {
+            inner = object("FILE", object_list(1, {inner}));
+        }
+        return [&disp, &at, inner](bytes &b) {
+            b.assign(disp.begin(), disp.begin() + static_cast<long>(at[2]));
+            b.insert(b.end(), inner.begin(), inner.end());
+            b.insert(b.end(), disp.begin() + static_cast<long>(at[3]), disp.end());
+        };
+    };
+    EXPECT_EQ(run_case(DISP_FILE,
+                       spoiled("nested to the limit", expect::plays,
+                               nested_in_place_2(MAX_DATAFILE_NESTING)),
+                       disp),
+              "");
+    EXPECT_EQ(run_case(DISP_FILE,
+                       spoiled("nested past the limit", expect::refused,
+                               nested_in_place_2(MAX_DATAFILE_NESTING + 1)),
+                       disp),
+              "");
+}
 
 // Harmless damage and unusual but sound structure: the game still plays.
 TEST_F(Campaign, HarmlessChangesStillPlay) {

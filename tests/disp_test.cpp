@@ -27,15 +27,6 @@ constexpr int AMMO_H = 20;
 constexpr int HEART_W = 8;
 constexpr int HEART_H = 10;
 
-std::vector<solid_object> disp_objects() {
-    std::vector<solid_object> objects(DISP_OBJECTS, {4, 4, 1});
-    objects[DISP_MARK] = {30, 30, MARK_COLOUR};
-    objects[DISP_AMMO] = {AMMO_W, AMMO_H, AMMO_COLOUR};
-    objects[DISP_EMPTY] = {80, 40, EMPTY_COLOUR};
-    objects[DISP_HEART] = {HEART_W, HEART_H, HEART_COLOUR};
-    return objects;
-}
-
 class DispTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -48,7 +39,10 @@ class DispTest : public ::testing::Test {
         draw_disp();
     }
 
-    solid_datafile disp_{disp_objects()};
+    solid_datafile disp_{display_objects({{30, 30, MARK_COLOUR},
+                                          {AMMO_W, AMMO_H, AMMO_COLOUR},
+                                          {80, 40, EMPTY_COLOUR},
+                                          {HEART_W, HEART_H, HEART_COLOUR}})};
     solid_datafile targets_{std::vector<solid_object>(TARGET_OBJECTS, {30, 40, CROSSHAIR_COLOUR})};
     swapped_art disp_swap_{disp_img, disp_.get(), convert_disp_img};
     swapped_art target_swap_{target_img, targets_.get(), convert_target_img};

@@ -3,6 +3,7 @@
 // composed frame, the closing texts, the start-up checks of the asset files, and the resets
 // at the start of a round.
 #include "assets/assets.h"
+#include "assets/held_file.h"
 #include "draw/disp.h"
 #include "draw/target.h"
 #include "input/control.h"
@@ -13,6 +14,7 @@
 #include "shell/round.h"
 #include "shell/screen.h"
 #include "support/allegro_env.h"
+#include "support/fixture_art.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -111,52 +113,6 @@ constexpr int EMPTY_COLOUR = 16;
 constexpr int HEART_COLOUR = 17;
 constexpr int LEFTOVER_COLOUR = 99;
 
-// A data file in memory: solid bitmaps, one object each, ended by the end marker.
-class fixture_datafile {
-  public:
-    struct picture {
-        int w, h, colour;
-    };
-
-    explicit fixture_datafile(const std::vector<picture> &pictures) {
-        for (const picture &p : pictures) {
-            BITMAP *b = create_bitmap_ex(8, p.w, p.h);
-            clear_to_color(b, p.colour);
-            objects_.push_back({b, DAT_BITMAP, 0, nullptr});
-        }
-        objects_.push_back({nullptr, DAT_END, 0, nullptr});
-    }
-    fixture_datafile(const fixture_datafile &) = delete;
-    fixture_datafile &operator=(const fixture_datafile &) = delete;
-    ~fixture_datafile() {
-        for (DATAFILE &object : objects_) {
-            if (object.type == DAT_BITMAP) {
-                destroy_bitmap(static_cast<BITMAP *>(object.dat));
-            }
-        }
-    }
-
-    DATAFILE *get() {
-        return objects_.data();
-    }
-
-  private:
-    std::vector<DATAFILE> objects_;
-};
-
-std::vector<fixture_datafile::picture> same_pictures(int count, int w, int h, int colour) {
-    return std::vector<fixture_datafile::picture>(count, {w, h, colour});
-}
-
-std::vector<fixture_datafile::picture> display_pictures() {
-    std::vector<fixture_datafile::picture> pictures = same_pictures(DISP_OBJECTS, 4, 4, 1);
-    pictures[DISP_MARK] = {MARK_SIZE, MARK_SIZE, MARK_COLOUR};
-    pictures[DISP_AMMO] = {18, 40, AMMO_COLOUR};
-    pictures[DISP_EMPTY] = {40, 20, EMPTY_COLOUR};
-    pictures[DISP_HEART] = {9, 9, HEART_COLOUR};
-    return pictures;
-}
-
 // All four pictures of the game's sprites swapped for solid fixtures, and page[1] for a plain
 // background; the real ones come back afterwards.
 class Composition : public ::testing::Test {
@@ -165,40 +121,25 @@ class Composition : public ::testing::Test {
     static constexpr int PX = 5;
     static constexpr int PY = 435;
 
-    fixture_datafile enemy_fixture{same_pictures(ENEMY_OBJECTS, ENEMY_W, ENEMY_H, BUG_COLOUR)};
-    fixture_datafile target_fixture{same_pictures(TARGET_OBJECTS, 40, 60, CROSSHAIR_COLOUR)};
-    fixture_datafile disp_fixture{display_pictures()};
-    fixture_datafile fx_fixture{same_pictures(FX_OBJECTS, 40, 40, FX_COLOUR)};
+    solid_datafile bugs_{std::vector<solid_object>(ENEMY_OBJECTS, {ENEMY_W, ENEMY_H, BUG_COLOUR})};
+    solid_datafile targets_{std::vector<solid_object>(TARGET_OBJECTS, {40, 60, CROSSHAIR_COLOUR})};
+    solid_datafile disp_{display_objects({{MARK_SIZE, MARK_SIZE, MARK_COLOUR},
+                                          {18, 40, AMMO_COLOUR},
+                                          {40, 20, EMPTY_COLOUR},
+                                          {9, 9, HEART_COLOUR}})};
+    solid_datafile explosions_{std::vector<solid_object>(FX_OBJECTS, {40, 40, FX_COLOUR})};
+    swapped_art enemy_swap_{enemy_img, bugs_.get(), convert_enemy_img};
+    swapped_art target_swap_{target_img, targets_.get(), convert_target_img};
+    swapped_art disp_swap_{disp_img, disp_.get(), convert_disp_img};
+    swapped_art fx_swap_{fx_img, explosions_.get(), convert_fx_img};
+    blank_background background_{BACK_COLOUR};
 
     void SetUp() override {
-        saved_ = {enemy_img, target_img, disp_img, fx_img, page[1]};
-        enemy_img = enemy_fixture.get();
-        target_img = target_fixture.get();
-        disp_img = disp_fixture.get();
-        fx_img = fx_fixture.get();
-        convert_pictures();
-        page[1] = create_bitmap(FIELD_W, FIELD_H);
-        clear_to_color(page[1], BACK_COLOUR);
         reset_game();
     }
 
     void TearDown() override {
-        destroy_bitmap(page[1]);
-        enemy_img = saved_.enemy;
-        target_img = saved_.target;
-        disp_img = saved_.disp;
-        fx_img = saved_.fx;
-        convert_pictures();
-        page[1] = saved_.back;
         reset_game();
-    }
-
-    // Each module's fast copies, from whatever its handle holds now.
-    static void convert_pictures() {
-        convert_enemy_img();
-        convert_target_img();
-        convert_disp_img();
-        convert_fx_img();
     }
 
     // One of every layer over (PX, PY): a bug, a shot's mark, the crosshair, an explosion
@@ -233,12 +174,6 @@ class Composition : public ::testing::Test {
         compose_frame();
         return pixel(PX, PY);
     }
-
-  private:
-    struct handles {
-        DATAFILE *enemy, *target, *disp, *fx;
-        BITMAP *back;
-    } saved_{};
 };
 
 TEST_F(Composition, EachLayerCoversTheOnesBelowIt) {
@@ -362,14 +297,19 @@ class StartupChecks : public ::testing::Test {
     }
 };
 
-TEST_F(StartupChecks, FileFault) {
-    EXPECT_EQ(file_fault((folder + "/ok.pcx").c_str()), "");
-    EXPECT_EQ(file_fault((folder + "/empty.wav").c_str()), "") << "an empty file is readable";
-    EXPECT_EQ(file_fault((folder + "/none.pcx").c_str()), "file is missing");
-    EXPECT_EQ(file_fault((folder + "/nowhere/none.pcx").c_str()), "file is missing");
-    std::string folder_fault = file_fault((folder + "/folder.pcx").c_str());
-    EXPECT_EQ(folder_fault.rfind("cannot be read: ", 0), 0U) << folder_fault;
-    EXPECT_GT(folder_fault.size(), std::string("cannot be read: ").size()) << "and why";
+// Reading a file once into its held copy: what is missing, empty or not a file.
+TEST_F(StartupChecks, HoldFile) {
+    const auto fault = [this](const char *name) {
+        const std::string path = folder + "/" + name;
+        std::string f = hold_file(path.c_str());
+        release_held_file(path.c_str());
+        return f;
+    };
+    EXPECT_EQ(fault("ok.pcx"), "");
+    EXPECT_EQ(fault("empty.wav"), "") << "an empty file is readable";
+    EXPECT_EQ(fault("none.pcx"), "file is missing");
+    EXPECT_EQ(fault("nowhere/none.pcx"), "file is missing");
+    EXPECT_EQ(fault("folder.pcx"), "not a regular file");
 }
 
 using bitmap_ptr = std::unique_ptr<BITMAP, decltype(&destroy_bitmap)>;
@@ -459,7 +399,9 @@ TEST(AssetChecks, SampleFault) {
 // The real files of the data folder pass the checks the game makes at start-up.
 TEST(AssetChecks, EveryAssetFileIsPresentAndReadable) {
     for (const char *name : ASSET_FILES) {
-        EXPECT_EQ(file_fault((data_dir() + "/" + name).c_str()), "") << name;
+        const std::string path = data_dir() + "/" + name;
+        EXPECT_EQ(hold_file(path.c_str()), "") << name;
+        release_held_file(path.c_str());
     }
 }
 

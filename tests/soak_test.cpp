@@ -11,6 +11,7 @@
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/round.h"
+#include "support/aim.h"
 #include "support/allegro_env.h"
 #include "support/sound_log.h"
 
@@ -89,23 +90,10 @@ class script {
         }
     }
 
-    // The middle of the bug where it will be when a shot fired now reaches its depth.
     void aim_at(const tag_enemy &bug) {
-        int32_t frames = (bug.z - SHOT_START_DEPTH) / SHOT_DEPTH_STEP + 1;
-        int32_t step = (WANDER_SPEED - bug.z) * frames;
-        int32_t x = bug.x;
-        int32_t y = bug.y;
-        if (bug.type_ex == MOVE_SIDEWAYS) {
-            x += bug.direct_x == 0 ? -step : step;
-        }
-        if (bug.type_ex == MOVE_UPDOWN) {
-            y += bug.direct_y == 0 ? -step : step;
-        }
-        // The shot's aiming point lies this far from the mouse.
-        int32_t aim_dx = SHOT_OFFSET_X + MARK_AIM - TARGET_AIM_X;
-        int32_t aim_dy = SHOT_OFFSET_Y + MARK_AIM - TARGET_AIM_Y;
-        x_ = std::clamp(x + ENEMY_W / 2 - aim_dx, 0, MOUSE_MAX_X);
-        y_ = std::clamp(y + ENEMY_H / 2 - aim_dy, 0, MOUSE_MAX_Y);
+        mouse_point aim = lead_aim(bug);
+        x_ = aim.x;
+        y_ = aim.y;
     }
 
     std::mt19937 draw_;

@@ -28,14 +28,9 @@ save() {
 # at the depth where its flight crosses the bug's. The mouse must rest a frame before a
 # release: a shot starts where the crosshair was drawn. The shot is 7 pixels right of it.
 aim_and_fire() {
-    local a b t_a t_b x y dx dy lead x_at y_at
-    t_a=$(now)
-    a=$(shot aim_a)
-    sleep 0.1
-    t_b=$(now)
-    b=$(shot aim_b)
-    read -r x y dx dy <<<"$(slowest_bug "$a" "$b")"
-    [ -n "${dy:-}" ] || return 1
+    local t_a t_b x y dx dy lead x_at y_at
+    read -r x y dx dy t_a t_b <<<"$(watch_bug)"
+    [ -n "${t_b:-}" ] || return 1
     for lead in $LEADS; do
         read -r x_at y_at <<<"$(awk -v x="$x" -v y="$y" -v dx="$dx" -v dy="$dy" \
             -v ta="$t_a" -v tb="$t_b" -v t="$(now)" -v lead="$lead" 'BEGIN {

@@ -3,6 +3,11 @@
 
 #include "assets/assets.h"
 #include "canvas.h"
+#include "draw/depth.h"
+#include "draw/disp.h"
+#include "draw/enemy_sprite.h"
+#include "play/enemy.h"
+#include "play/weapon.h"
 
 #include <allegro.h>
 
@@ -27,26 +32,26 @@ BITMAP *object(const Datafile &file, int index) {
     return static_cast<BITMAP *>(file.get()[index].dat);
 }
 
-void sprite_at_scale(BITMAP *to, BITMAP *sprite, int x, int y, int num, int den) {
-    const int w = sprite->w * num / den;
-    const int h = sprite->h * num / den;
-    stretch_sprite(to, sprite, x + (sprite->w - w) / 2, y + (sprite->h - h) / 2, w, h);
+// The status display as the game lays it out, from its own numbers.
+void draw_bar(BITMAP *b, int top, int units, int colour, int shade) {
+    const int right = BAR_UNIT * units;
+    const int bottom = top + BAR_HEIGHT - 1;
+    rectfill(b, 0, top, right, bottom, colour);
+    rectfill(b, 0, bottom - BAR_SHADE_ROWS + 1, right, bottom, shade);
 }
 
 void status_display(BITMAP *b, const Assets &a, int remain, int hp, int score, int level) {
     for (int i = 0; i < remain; i++) {
-        draw_sprite(b, object(a.disp, DISP_AMMO), 21 * i, 430);
+        draw_sprite(b, object(a.disp, DISP_AMMO), AMMO_STEP * i, AMMO_ROW_Y);
     }
     if (remain == 0) {
-        draw_sprite(b, object(a.disp, DISP_EMPTY), 280, 200);
+        draw_sprite(b, object(a.disp, DISP_EMPTY), EMPTY_PICTURE_X, EMPTY_PICTURE_Y);
     }
     for (int i = 0; i < hp; i++) {
-        draw_sprite(b, object(a.disp, DISP_HEART), 350 + 10 * i, 430);
+        draw_sprite(b, object(a.disp, DISP_HEART), HEART_ROW_X + HEART_STEP * i, HEART_ROW_Y);
     }
-    rectfill(b, 0, 0, 10 * score, 20, KILL_BAR_COLOUR);
-    rectfill(b, 0, 17, 10 * score, 20, KILL_BAR_SHADE);
-    rectfill(b, 0, 22, 10 * level, 42, LEVEL_BAR_COLOUR);
-    rectfill(b, 0, 39, 10 * level, 42, LEVEL_BAR_SHADE);
+    draw_bar(b, KILL_BAR_TOP, score, KILL_BAR_COLOUR, KILL_BAR_SHADE);
+    draw_bar(b, LEVEL_BAR_TOP, level, LEVEL_BAR_COLOUR, LEVEL_BAR_SHADE);
 }
 
 void crosshair(BITMAP *b, const Assets &a, int status, int mouse_x, int mouse_y) {
@@ -59,11 +64,12 @@ bool write_scene(const Assets &a, const std::string &path, bool empty) {
     blit(a.back.get(), b, 0, 0, 0, 0, FIELD_W, FIELD_H);
     draw_sprite(b, object(a.fx, FX_LAST_PICTURE), 420 - FX_OFFSET_X, 300 - FX_OFFSET_Y);
     for (int i = 0; i < ENEMY_OBJECTS; i++) {
-        sprite_at_scale(b, object(a.enemy, i), 40 + 95 * i, 70, 2, 3);
+        draw_at_depth(b, object(a.enemy, i), 40 + 95 * i, 70, MAX_DEPTH, BUG_SCALING);
         draw_sprite(b, object(a.enemy, i), 40 + 95 * i, 150);
-        sprite_at_scale(b, object(a.enemy, i), 40 + 95 * i, 230, 4, 3);
+        draw_at_depth(b, object(a.enemy, i), 40 + 95 * i, 230, BITE_DEPTH + 1, BUG_SCALING);
     }
-    sprite_at_scale(b, object(a.disp, DISP_MARK), 120 - MARK_AIM, 340 - MARK_AIM, 1, 2);
+    draw_at_depth(b, object(a.disp, DISP_MARK), 120 - MARK_AIM, 340 - MARK_AIM, SHOT_LAST_DEPTH,
+                  MARK_SCALING);
     draw_sprite(b, object(a.disp, DISP_MARK), 160 - MARK_AIM, 340 - MARK_AIM);
     for (int i = 1; i < FX_LAST_PICTURE; i++) {
         draw_sprite(b, object(a.fx, i), 110 * i - 80, 290);

@@ -1,42 +1,36 @@
 // SPDX-License-Identifier: MIT
-// Assets: the start-up checks.
+// Assets: the start-up checks and the loads from the checked bytes.
 #include "assets/assets.h"
 
 #include "assets/file_check.h"
+#include "assets/held_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 constexpr const char *PROGRAM_NAME = "kill-plovek-bug";
+constexpr const char *MISSING = "file is missing";
 
-std::string file_fault(const char *name) {
-    std::FILE *file = std::fopen(name, "rb");
-    if (file == nullptr) {
-        return errno == ENOENT ? "file is missing"
-                               : std::string("cannot be read: ") + std::strerror(errno);
+std::string picture_rule_fault(long w, long h, int colour_depth) {
+    if (colour_depth != GAME_COLOUR_DEPTH) {
+        return "picture is not 256 colours";
     }
-    // A folder opens fine here; only a read tells.
-    std::fgetc(file);
-    bool unreadable = std::ferror(file) != 0;
-    int error = errno;
-    std::fclose(file);
-    return unreadable ? std::string("cannot be read: ") + std::strerror(error) : "";
+    if (w != FIELD_W || h != FIELD_H) {
+        return "picture is " + std::to_string(w) + "x" + std::to_string(h) + ", needs " +
+               std::to_string(FIELD_W) + "x" + std::to_string(FIELD_H);
+    }
+    return "";
 }
 
 std::string picture_fault(const BITMAP *picture) {
     if (picture == nullptr) {
         return "not a readable PCX picture";
     }
-    if (picture->w != FIELD_W || picture->h != FIELD_H) {
-        return "picture is " + std::to_string(picture->w) + "x" + std::to_string(picture->h) +
-               ", needs " + std::to_string(FIELD_W) + "x" + std::to_string(FIELD_H);
-    }
-    if (bitmap_color_depth(const_cast<BITMAP *>(picture)) != GAME_COLOUR_DEPTH) {
-        return "picture is not 256 colours";
-    }
-    return "";
+    return picture_rule_fault(picture->w, picture->h,
+                              bitmap_color_depth(const_cast<BITMAP *>(picture)));
 }
 
 static int object_count(const DATAFILE *file) {
@@ -48,11 +42,14 @@ static int object_count(const DATAFILE *file) {
 }
 
 static std::string object_fault(const DATAFILE &object, int index) {
+    const std::string which = "object " + std::to_string(index);
+    const uint32_t type = static_cast<uint32_t>(object.type);
     if (object.type != DAT_BITMAP) {
-        return "object " + std::to_string(index) + " is not a bitmap";
+        return which + " is " + object_type_text(type) + ", needs a 256-colour bitmap";
     }
-    if (bitmap_color_depth(static_cast<BITMAP *>(object.dat)) != GAME_COLOUR_DEPTH) {
-        return "object " + std::to_string(index) + " is not a 256-colour bitmap";
+    int depth = bitmap_color_depth(static_cast<BITMAP *>(object.dat));
+    if (depth != GAME_COLOUR_DEPTH) {
+        return which + " is a " + std::to_string(depth) + "-bit bitmap, needs a 256-colour bitmap";
     }
     return "";
 }
@@ -78,10 +75,62 @@ std::string sample_fault(const SAMPLE *sample) {
     return sample == nullptr ? "not a readable WAV sound" : "";
 }
 
+// The checked bytes of `name`, read and checked now if start-up has not done it.
+static std::string checked_path(const char *name) {
+    std::string path = held_path(name);
+    if (path.empty()) {
+        require_asset(name, check_file(name));
+        path = held_path(name);
+    }
+    return path;
+}
+
+BITMAP *load_asset_picture(const char *name, RGB *palette) {
+    BITMAP *picture = load_pcx(checked_path(name).c_str(), palette);
+    release_held_file(name);
+    return picture;
+}
+
+DATAFILE *load_asset_datafile(const char *name) {
+    DATAFILE *file = load_datafile(checked_path(name).c_str());
+    release_held_file(name);
+    return file;
+}
+
+SAMPLE *load_asset_sound(const char *name) {
+    SAMPLE *sample = load_wav(checked_path(name).c_str());
+    release_held_file(name);
+    return sample;
+}
+
+static bool none_present() {
+    for (const char *name : ASSET_FILES) {
+        struct stat st {};
+        if (lstat(name, &st) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Run from another folder, the first file is as missing as every other one: say where the game
+// looked and how it is meant to be started.
+[[noreturn]] static void fail_wrong_folder() {
+    char folder[PATH_MAX];
+    const char *searched = getcwd(folder, sizeof folder) != nullptr ? folder : "this folder";
+    fail_start(ASSET_FILES[0], MISSING,
+               std::string("none of the game's ten files is in ") + searched +
+                   ": start it with the launcher kill-plovek-bug once installed, or with "
+                   "make play in its source tree");
+}
+
 void require_asset_files() {
     for (const char *name : ASSET_FILES) {
-        require_asset(name, file_fault(name));
-        require_asset(name, file_structure_fault(name));
+        std::string fault = check_file(name);
+        if (fault == MISSING && name == ASSET_FILES[0] && none_present()) {
+            fail_wrong_folder();
+        }
+        require_asset(name, fault);
     }
 }
 
@@ -91,8 +140,11 @@ void require_asset(const char *name, const std::string &fault) {
     }
 }
 
-void fail_start(const char *what, const std::string &fault) {
+void fail_start(const char *what, const std::string &fault, const std::string &hint) {
     allegro_exit();
     std::fprintf(stderr, "%s: %s: %s\n", PROGRAM_NAME, what, fault.c_str());
+    if (!hint.empty()) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, hint.c_str());
+    }
     std::exit(EXIT_FAILURE);
 }

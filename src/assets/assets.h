@@ -4,8 +4,9 @@
 // by, and the start-up checks that stop the game cleanly when a file is unfit.
 //
 // Owns no globals: each file's handle belongs to the module that draws it (screen, target,
-// enemy, disp, fx, sound). Those modules load their files with the names below and hand each
-// result to require_asset() with the matching *_fault() check. The asset generator in tools/
+// enemy, disp, fx, sound). Those modules load their files with the names below through the
+// load_asset_… verbs, which hand the library the bytes the start-up checks passed, and give
+// each result to require_asset() with the matching *_fault() check. The asset generator in tools/
 // builds the files from the same numbers, so art and code cannot drift apart.
 
 #include <allegro.h>
@@ -76,10 +77,20 @@ inline BITMAP *object_bitmap(const DATAFILE *file, int index) {
     return static_cast<BITMAP *>(file[index].dat);
 }
 
-// Start-up checks. Each returns "" when the asset is what the game needs, otherwise the fault
-// in a few words ("file is missing", "holds 3 objects, needs 15"). `drawn` lists the objects
-// the game draws, each of which must be a 256-colour bitmap.
-std::string file_fault(const char *name);
+// The loads. Each hands the library's loader the bytes that the start-up check read and passed
+// (file_check.h), never the file again by name, and then lets those bytes go; a file start-up
+// has not checked is read and checked first, with the one-line error when it fails. Called by
+// the load_… verb of the module that owns the file.
+BITMAP *load_asset_picture(const char *name, RGB *palette);
+DATAFILE *load_asset_datafile(const char *name);
+SAMPLE *load_asset_sound(const char *name);
+
+// The game's one rule for both full-screen pictures, from a file's header or a loaded bitmap.
+std::string picture_rule_fault(long w, long h, int colour_depth);
+
+// After-load checks. Each returns "" when the asset is what the game needs, otherwise the fault
+// in a few words ("holds 3 objects, needs 15"). `drawn` lists the objects the game draws, each
+// of which must be a 256-colour bitmap.
 std::string picture_fault(const BITMAP *picture);
 std::string datafile_fault(const DATAFILE *file, int objects, const int *drawn, int drawn_count);
 std::string sample_fault(const SAMPLE *sample);
@@ -89,11 +100,15 @@ std::string datafile_fault(const DATAFILE *file, int objects, const int (&drawn)
     return datafile_fault(file, objects, drawn, static_cast<int>(N));
 }
 
-// Called by start-up before the graphics mode: every file present, readable, and of a structure
-// that its loader reads safely (file_check.h).
+// Called by start-up before the graphics mode: every file present, a regular file, and of a
+// structure that its loader reads safely (file_check.h); each is then held until its load.
+// When none of the ten is in the working directory, a second line names the folder searched
+// and how to start the game from its data folder.
 void require_asset_files();
 // Called by each load_… right after its load; does nothing when `fault` is empty.
 void require_asset(const char *name, const std::string &fault);
-// Back to text mode, one line "kill-plovek-bug: <what>: <fault>" on standard error, exit
-// status 1. The game never runs on half its assets or a screen it could not set.
-[[noreturn]] void fail_start(const char *what, const std::string &fault);
+// Back to text mode, one line "kill-plovek-bug: <what>: <fault>" on standard error (and the
+// `hint` as a second line when there is one), exit status 1. The game never runs on half its
+// assets or a screen it could not set.
+[[noreturn]] void fail_start(const char *what, const std::string &fault,
+                             const std::string &hint = "");

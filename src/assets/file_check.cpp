@@ -3,14 +3,10 @@
 #include "assets/file_check.h"
 
 #include "assets/assets.h"
+#include "assets/held_file.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-
-unsigned char asset_bytes[MAX_ASSET_BYTES];
-std::size_t asset_byte_count;
 
 namespace {
 
@@ -49,10 +45,6 @@ struct cursor {
 constexpr const char *CUT_SHORT = "file is cut short";
 constexpr const char *EMPTY = "file is empty";
 
-std::string size_text(long w, long h) {
-    return std::to_string(w) + "x" + std::to_string(h);
-}
-
 // ---------------------------------------------------------------------------------------------
 // PCX, as load_pcx reads it: a 128-byte header, RLE rows of bytes_per_line bytes each, then the
 // first byte 12 after the rows, followed by the 768 bytes of the palette.
@@ -69,16 +61,16 @@ constexpr unsigned PCX_PALETTE_MARK = 12;
 constexpr std::size_t PCX_PALETTE_BYTES = 768;
 
 std::string pcx_header_fault(cursor &c, long &line) {
-    if (c.bytes[PCX_BITS_AT] != GAME_COLOUR_DEPTH || c.bytes[PCX_PLANES_AT] != 1) {
-        return "picture is not 256 colours";
-    }
+    // One plane of 8 bits is load_pcx's 256-colour form.
+    bool colours_256 = c.bytes[PCX_BITS_AT] == GAME_COLOUR_DEPTH && c.bytes[PCX_PLANES_AT] == 1;
     c.pos = PCX_XMIN_AT;
     long xmin = c.le16();
     long ymin = c.le16();
     long w = static_cast<long>(c.le16()) - xmin + 1;
     long h = static_cast<long>(c.le16()) - ymin + 1;
-    if (w != FIELD_W || h != FIELD_H) {
-        return "picture is " + size_text(w, h) + ", needs " + size_text(FIELD_W, FIELD_H);
+    std::string fault = picture_rule_fault(w, h, colours_256 ? GAME_COLOUR_DEPTH : 0);
+    if (!fault.empty()) {
+        return fault;
     }
     c.pos = PCX_LINE_BYTES_AT;
     line = c.le16();
@@ -120,208 +112,17 @@ std::string pcx_palette_fault(cursor &c) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Data files, as load_datafile reads them.
-
-// The library's own names for its magic numbers and types, as the unsigned words read here.
-constexpr uint32_t word(long id) {
-    return static_cast<uint32_t>(id);
-}
-constexpr uint32_t PACKED_FILE_MAGIC = word(F_PACK_MAGIC);
-constexpr uint32_t PLAIN_FILE_MAGIC = word(F_NOPACK_MAGIC);
-constexpr uint32_t DATAFILE_MAGIC = word(DAT_MAGIC);
-constexpr uint32_t PROPERTY_ID = word(DAT_PROPERTY);
-constexpr uint32_t FILE_ID = word(DAT_FILE);
-constexpr uint32_t BITMAP_ID = word(DAT_BITMAP);
-constexpr uint32_t SAMPLE_ID = word(DAT_SAMPLE);
-constexpr uint32_t END_MARK_ID = word(DAT_END);
-// Object header: type, size as stored, size when read (negative: packed).
-constexpr std::size_t OBJECT_HEADER_BYTES = 12;
-constexpr std::size_t BITMAP_HEADER_BYTES = 6;
-constexpr std::size_t SAMPLE_HEADER_BYTES = 8;
-
-// Types with a loader of their own that this check does not follow.
-struct refused_type {
-    uint32_t type;
-    const char *what;
-};
-constexpr refused_type REFUSED_TYPES[] = {{word(DAT_FONT), "a font"},
-                                          {word(DAT_MIDI), "a MIDI tune"},
-                                          {word(DAT_RLE_SPRITE), "an RLE sprite"},
-                                          {word(DAT_C_SPRITE), "a compiled sprite"},
-                                          {word(DAT_XC_SPRITE), "a compiled sprite"}};
-
-// Bytes per pixel of a stored bitmap by its depth word; 0 for a depth the loader cannot take.
-// -32 is RGBA, four bytes; 32 without alpha is stored as three.
-long bitmap_pixel_bytes(int depth) {
-    switch (depth) {
-    case 8:
-        return 1;
-    case 15:
-    case 16:
-        return 2;
-    case 24:
-    case 32:
-        return 3;
-    case -32:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-std::string bitmap_fault(cursor &c, const std::string &object) {
-    if (!c.has(BITMAP_HEADER_BYTES)) {
-        return object + ": bitmap header is cut short";
-    }
-    int depth = static_cast<int16_t>(c.be16());
-    long w = c.be16();
-    long h = c.be16();
-    long pixel = bitmap_pixel_bytes(depth);
-    if (pixel == 0) {
-        return object + ": bitmap of " + std::to_string(depth) +
-               " bits per pixel, needs 8, 15, 16, 24 or 32";
-    }
-    if (w == 0 || h == 0) {
-        return object + ": bitmap of " + size_text(w, h) + " is empty";
-    }
-    std::size_t needs = static_cast<std::size_t>(w * h * pixel);
-    if (!c.has(needs)) {
-        return object + ": bitmap of " + size_text(w, h) + " needs " + std::to_string(needs) +
-               " bytes, has " + std::to_string(c.end - c.pos);
-    }
-    return "";
-}
-
-std::string sample_object_fault(cursor &c, const std::string &object) {
-    if (!c.has(SAMPLE_HEADER_BYTES)) {
-        return object + ": sample header is cut short";
-    }
-    int bits = static_cast<int16_t>(c.be16());
-    c.be16(); // rate
-    std::size_t length = c.be32();
-    int channels = bits < 0 ? 2 : 1;
-    bits = bits < 0 ? -bits : bits;
-    if (bits != 8 && bits != 16) {
-        return object + ": sample of " + std::to_string(bits) + " bits, needs 8 or 16";
-    }
-    if (length == 0) {
-        return object + ": sample is empty";
-    }
-    std::size_t needs = length * channels * (bits / 8);
-    if (!c.has(needs)) {
-        return object + ": sample of length " + std::to_string(length) + " needs " +
-               std::to_string(needs) + " bytes, has " + std::to_string(c.end - c.pos);
-    }
-    return "";
-}
-
-std::string object_list_fault(cursor &c, int depth, const std::string &path);
-
-// The contents of one object, in [c.pos, c.end) = its chunk.
-std::string contents_fault(cursor &c, uint32_t type, int depth, const std::string &object) {
-    // The library's empty loader slots carry this type: it would call a null loader.
-    if (type == END_MARK_ID) {
-        return object + " has the end marker as its type";
-    }
-    for (const refused_type &r : REFUSED_TYPES) {
-        if (type == r.type) {
-            return object + " is " + r.what + ", which the game does not take";
-        }
-    }
-    if (type == BITMAP_ID) {
-        return bitmap_fault(c, object);
-    }
-    if (type == SAMPLE_ID) {
-        return sample_object_fault(c, object);
-    }
-    if (type == FILE_ID) {
-        if (depth >= MAX_DATAFILE_NESTING) {
-            return object + ": data files nested more than " +
-                   std::to_string(MAX_DATAFILE_NESTING) + " deep";
-        }
-        return object_list_fault(c, depth + 1, object + ".");
-    }
-    return ""; // kept as raw bytes: its size is all that matters
-}
-
-// Properties (name, origin...) come before their object: type, size, text.
-std::string property_fault(cursor &c, const std::string &object, const std::string &cut_short) {
-    if (!c.has(2 * sizeof(uint32_t))) {
-        return cut_short;
-    }
-    c.be32();
-    int32_t size = static_cast<int32_t>(c.be32());
-    if (size < 0) {
-        return object + ": property size " + std::to_string(size) + " is negative";
-    }
-    if (!c.has(static_cast<std::size_t>(size))) {
-        return cut_short;
-    }
-    c.pos += static_cast<std::size_t>(size);
-    return "";
-}
-
-std::string object_fault(cursor &c, uint32_t type, int depth, const std::string &object,
-                         const std::string &cut_short) {
-    if (!c.has(OBJECT_HEADER_BYTES - sizeof(uint32_t))) {
-        return cut_short;
-    }
-    int32_t stored = static_cast<int32_t>(c.be32());
-    int32_t size = static_cast<int32_t>(c.be32());
-    if (size < 0) {
-        return object + " is packed; save the data file unpacked";
-    }
-    if (stored != size) {
-        return object + ": sizes " + std::to_string(stored) + " and " + std::to_string(size) +
-               " disagree";
-    }
-    if (!c.has(static_cast<std::size_t>(size))) {
-        return cut_short;
-    }
-    cursor chunk{c.bytes, c.pos, c.pos + static_cast<std::size_t>(size)};
-    c.pos = chunk.end;
-    return contents_fault(chunk, type, depth, object);
-}
-
-// The count, then that many objects, each after its properties. In a nested data file `path`
-// names the parent ("object 3.") and running out of room means running out of the parent.
-std::string object_list_fault(cursor &c, int depth, const std::string &path) {
-    const std::string where = depth == 0 ? "" : path.substr(0, path.size() - 1);
-    const std::string overrun = depth == 0 ? CUT_SHORT : where + ": objects run past its end";
-    if (!c.has(sizeof(uint32_t))) {
-        return overrun;
-    }
-    uint32_t count = c.be32();
-    if (count > MAX_ASSET_BYTES / OBJECT_HEADER_BYTES) {
-        return (depth == 0 ? "" : where + ": ") + "object count " + std::to_string(count) +
-               " is more than any file holds";
-    }
-    for (uint32_t i = 0; i < count;) {
-        const std::string object = (depth == 0 ? "object " : path) + std::to_string(i);
-        if (!c.has(sizeof(uint32_t))) {
-            return overrun;
-        }
-        uint32_t type = c.be32();
-        std::string fault = type == PROPERTY_ID ? property_fault(c, object, overrun)
-                                                : object_fault(c, type, depth, object, overrun);
-        if (!fault.empty()) {
-            return fault;
-        }
-        i += type == PROPERTY_ID ? 0 : 1;
-    }
-    return "";
-}
-
-// ---------------------------------------------------------------------------------------------
 // WAV, as load_wav reads it: "RIFF", a length it ignores, "WAVE", then chunks of a 4-byte id and
-// a 4-byte length, unpadded, to the end of the file. A "data" chunk is read with the format of
-// the last "fmt " chunk before it.
+// a 4-byte length, unpadded, to the end of the file. A "fmt " chunk is read as 16 bytes
+// whatever its length says. A "data" chunk is read as whole samples of the format last read:
+// the odd byte of 16-bit data stays unread, so every later chunk header starts one byte early,
+// and so it does here. Each "data" chunk makes a new sample, so only one is taken.
 
 constexpr std::size_t RIFF_HEADER_BYTES = 12;
 constexpr std::size_t CHUNK_ID_BYTES = 4;
 constexpr std::size_t RIFF_FORM_AT = 8;
 constexpr std::size_t CHUNK_HEADER_BYTES = 8;
-constexpr std::size_t FORMAT_BYTES = 16;
+constexpr int32_t FORMAT_BYTES = 16;
 constexpr uint32_t PCM_FORMAT = 1;
 
 struct sound_format {
@@ -329,8 +130,8 @@ struct sound_format {
     uint32_t bits;
 };
 
-std::string format_fault(cursor c, sound_format &format) {
-    if (!c.has(FORMAT_BYTES)) {
+std::string format_fault(cursor &c, int32_t length, sound_format &format) {
+    if (length < FORMAT_BYTES || !c.has(FORMAT_BYTES)) {
         return "sound format is cut short";
     }
     uint32_t code = c.le16();
@@ -356,37 +157,32 @@ std::string format_fault(cursor c, sound_format &format) {
                std::to_string(MAX_SOUND_RATE);
     }
     format = {true, bits};
+    // The rest of a longer format chunk is skipped.
+    c.pos += static_cast<std::size_t>(length - FORMAT_BYTES);
     return "";
 }
 
-std::string sound_data_fault(std::size_t length, const sound_format &format) {
+// The loader reads as many whole samples as the length holds, and nothing more.
+std::string sound_data_fault(cursor &c, int32_t length, const sound_format &format, bool &data) {
     if (!format.seen) {
         return "sound data comes before its format";
     }
-    return length / (format.bits / 8) == 0 ? "sound has no samples" : "";
+    if (data) {
+        return "sound holds more than one data chunk";
+    }
+    data = true;
+    std::size_t samples = static_cast<std::size_t>(length) / (format.bits / 8);
+    if (samples == 0) {
+        return "sound has no samples";
+    }
+    c.pos += samples * (format.bits / 8);
+    return "";
 }
 
 bool ends_with(const char *name, const char *ending) {
     std::size_t n = std::strlen(name);
     std::size_t e = std::strlen(ending);
     return n >= e && std::strcmp(name + n - e, ending) == 0;
-}
-
-// Reads the file into asset_bytes; one byte more than the limit tells a file that is too big.
-std::string read_asset(const char *name) {
-    std::FILE *file = std::fopen(name, "rb");
-    if (file == nullptr) {
-        return std::string("cannot be read: ") + std::strerror(errno);
-    }
-    asset_byte_count = std::fread(asset_bytes, 1, MAX_ASSET_BYTES, file);
-    bool more = asset_byte_count == MAX_ASSET_BYTES && std::fgetc(file) != EOF;
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return "cannot be read";
-    }
-    constexpr std::size_t MIB = 1024 * 1024;
-    return more ? "file is larger than " + std::to_string(MAX_ASSET_BYTES / MIB) + " MiB" : "";
 }
 
 } // namespace
@@ -416,24 +212,6 @@ std::string pcx_bytes_fault(const unsigned char *bytes, std::size_t size) {
     return pcx_palette_fault(c);
 }
 
-std::string datafile_bytes_fault(const unsigned char *bytes, std::size_t size) {
-    if (size == 0) {
-        return EMPTY;
-    }
-    cursor c{bytes, 0, size};
-    if (!c.has(2 * sizeof(uint32_t))) {
-        return "not a data file";
-    }
-    uint32_t magic = c.be32();
-    if (magic == PACKED_FILE_MAGIC) {
-        return "packed data file; save it unpacked";
-    }
-    if (magic != PLAIN_FILE_MAGIC || c.be32() != DATAFILE_MAGIC) {
-        return "not a data file";
-    }
-    return object_list_fault(c, 0, "");
-}
-
 std::string wav_bytes_fault(const unsigned char *bytes, std::size_t size) {
     if (size == 0) {
         return EMPTY;
@@ -449,7 +227,8 @@ std::string wav_bytes_fault(const unsigned char *bytes, std::size_t size) {
     cursor c{bytes, RIFF_HEADER_BYTES, size};
     sound_format format{false, 0};
     bool data = false;
-    while (c.has(1)) {
+    // Fewer than four bytes left end the loader's loop.
+    while (c.has(CHUNK_ID_BYTES)) {
         if (!c.has(CHUNK_HEADER_BYTES)) {
             return CUT_SHORT;
         }
@@ -459,14 +238,13 @@ std::string wav_bytes_fault(const unsigned char *bytes, std::size_t size) {
         if (length < 0 || !c.has(static_cast<std::size_t>(length))) {
             return CUT_SHORT;
         }
-        cursor chunk{bytes, c.pos, c.pos + static_cast<std::size_t>(length)};
-        c.pos = chunk.end;
         std::string fault;
         if (std::memcmp(chunk_id, "fmt ", CHUNK_ID_BYTES) == 0) {
-            fault = format_fault(chunk, format);
+            fault = format_fault(c, length, format);
         } else if (std::memcmp(chunk_id, "data", CHUNK_ID_BYTES) == 0) {
-            fault = sound_data_fault(static_cast<std::size_t>(length), format);
-            data = true;
+            fault = sound_data_fault(c, length, format, data);
+        } else {
+            c.pos += static_cast<std::size_t>(length);
         }
         if (!fault.empty()) {
             return fault;
@@ -475,16 +253,18 @@ std::string wav_bytes_fault(const unsigned char *bytes, std::size_t size) {
     return data ? "" : "sound has no data";
 }
 
-std::string file_structure_fault(const char *name) {
-    std::string fault = read_asset(name);
+std::string check_file(const char *name) {
+    std::string fault = hold_file(name);
     if (!fault.empty()) {
         return fault;
     }
+    std::size_t size = 0;
+    const unsigned char *bytes = held_bytes(name, size);
     if (ends_with(name, ".pcx")) {
-        return pcx_bytes_fault(asset_bytes, asset_byte_count);
+        return pcx_bytes_fault(bytes, size);
     }
     if (ends_with(name, ".dat")) {
-        return datafile_bytes_fault(asset_bytes, asset_byte_count);
+        return datafile_bytes_fault(bytes, size);
     }
-    return ends_with(name, ".wav") ? wav_bytes_fault(asset_bytes, asset_byte_count) : "";
+    return ends_with(name, ".wav") ? wav_bytes_fault(bytes, size) : "";
 }

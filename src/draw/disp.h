@@ -40,6 +40,6 @@ void unload_disp();
 // The fast copies made afresh from whatever disp_img holds. Called by load_disp(), and by
 // tests that put other art there.
 void convert_disp_img();
-// The whole display into page[0]. Called by the composition last, after draw_fx, so it covers
-// everything else.
+// The whole display into page[0], over everything else. Called by compose_frame, once per
+// frame.
 void draw_disp();

@@ -9,5 +9,5 @@
 constexpr depth_scaling BUG_SCALING = {6, 3};
 
 // All live bugs in table order, oldest first, so a later bug lies over an earlier one.
-// Called by the composition first, right after the background.
+// Called by compose_frame, once per frame.
 void draw_enemy();

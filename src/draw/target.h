@@ -25,5 +25,5 @@ void unload_target();
 // tests that put other art there.
 void convert_target_img();
 // Reads the mouse once, writes player.x, player.y and player.target_status, draws the picture.
-// Called by the composition after draw_weapon and before draw_fx.
+// Called by compose_frame, once per frame.
 void draw_target();

@@ -20,11 +20,11 @@ constexpr int MOUSE_MAX_Y = 480;
 
 extern int32_t mouse_p;
 
-// Start-up, once, after the timer and before the sound: mouse, keyboard, the pointer's range.
+// Mouse, keyboard, the pointer's range. Called once by main's start-up.
 void install_control();
-// Polls the mouse and keyboard where the platform needs it. Called before each reading of
-// the input: once per frame before check_control, and on every pass of the logo's wait.
+// Polls the mouse and keyboard where the platform needs it, before each reading of the input.
+// Called by frame_work once per frame, and by the logo's wait on every pass.
 void poll_input();
-// The frame's input, on one reading of the button word, and the quit request. Called once per
-// frame, after the frame update and before the composition.
+// The frame's input, on one reading of the button word, and the quit request. Called by
+// frame_work, once per frame.
 void check_control();

@@ -17,7 +17,7 @@ constexpr int SOUND_PITCH = 1000;
 constexpr int SOUND_ONCE = 0;
 
 static SAMPLE *load_effect(const char *name) {
-    SAMPLE *sample = load_wav(name);
+    SAMPLE *sample = load_asset_sound(name);
     require_asset(name, sample_fault(sample));
     return sample;
 }

@@ -13,7 +13,7 @@ extern SAMPLE *fire_sample;
 extern SAMPLE *dead_sample;
 extern SAMPLE *fall_sample;
 
-// Start-up, once, last of the loads, after the sound driver is installed.
+// Start-up, once, by load_assets.
 void load_sound();
 // Starts one playback of the sample; a null sample plays nothing. Called by the controls (fire,
 // reload) and by the bugs' update (fall, bite).

@@ -95,20 +95,20 @@ extern rect_chk enemy_chk[ENEMY_CHK_BOXES];
 extern DATAFILE *enemy_img;
 extern tag_fast_sprite fast_bug[ENEMY_OBJECTS];
 
-// Start-up, once, after the graphics mode: "enemy.dat", its fast copies, the animation rows and
-// the boxes.
+// Start-up, once, by load_assets: "enemy.dat", its fast copies, the animation rows and the
+// boxes.
 void load_enemy();
-// Shutdown, once: the fast copies and "enemy.dat" released.
+// Shutdown, once, by unload_assets: the fast copies and "enemy.dat" released.
 void unload_enemy();
 // The fast copies made afresh from whatever enemy_img holds. Called by load_enemy(), and by
 // tests that put other art there.
 void convert_enemy_img();
-// Start of every round: the live bugs vanish without bites or kills.
+// The live bugs vanish without bites or kills. Called by begin_round, every round.
 void init_enemy();
 // At most one new bug, when the level's cap and the table allow. Called by the frame update
-// after the three updates, in a frame whose chance came up.
+// (processing_move) in a frame whose chance came up.
 void add_enemy();
-// Every live bug one update on. First step of the frame update, once per frame.
+// Every live bug one update on. Called by the frame update, once per frame.
 void process_enemy();
 
 void set_chk_box(rect_chk *rect, int32_t x, int32_t y, int32_t ex, int32_t ey);

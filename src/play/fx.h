@@ -39,13 +39,13 @@ void unload_fx();
 // The fast copies made afresh from whatever fx_img holds. Called by load_fx(), and by tests
 // that put other art there.
 void convert_fx_img();
-// Start of every round: every effect leaves the field.
+// Every effect leaves the field. Called by begin_round, every round.
 void init_fx();
 // A new effect of kind `num` with its top-left corner at (x, y); only kind 1 exists, and a
 // full table takes nothing. Called by the bugs' update when a bug bites.
 void add_fx(int32_t num, int32_t x, int32_t y);
-// Every effect one picture on, up to its last. Called by the frame update after
-// process_weapon, so a new effect already shows picture 1 in the frame of the bite.
+// Every effect one picture on, up to its last; a bite's new effect already shows picture 1 in
+// the frame of the bite. Called by the frame update, once per frame.
 void process_fx();
-// Every effect, unscaled, newest on top. Called by the composition after draw_target.
+// Every effect, unscaled, newest on top. Called by compose_frame, once per frame.
 void draw_fx();

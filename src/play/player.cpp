@@ -41,6 +41,7 @@ void processing_move() {
     player.target_status = 0;
     process_enemy();
     process_weapon();
+    // After the bugs: the explosion of a bite already shows its first picture in this frame.
     process_fx();
     // The chance is drawn every frame; add_enemy decides on its own whether there is room.
     if (std::rand() % SPAWN_ROLL > SPAWN_ROLL_ABOVE) {

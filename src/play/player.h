@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Player: the one player record, the flags that drive rounds and frames, and the frame update
-// that runs first in every frame.
+// of every frame.
 //
 // Globals owned here:
 //   player      the record; reset by init_player(), best_score set by the round loop. The game's
@@ -50,11 +50,11 @@ extern tag_player player;
 extern int32_t Exit_flag;
 extern std::atomic<int32_t> timer_flag;
 
-// Resets the record for a new round; best_score survives. Called by the round loop first of
-// the four resets.
+// Resets the record for a new round; best_score survives. Called by begin_round, every
+// round.
 void init_player();
 
 // The frame update: bugs, shots and explosions advance, a new bug may enter, then the round's
-// rules (hit points clamped, the round lost at 0, the level rise). Called once per frame,
-// first in the frame, before the controls and the composition.
+// rules (hit points clamped, the round lost at 0, the level rise). Called by frame_work, once
+// per frame.
 void processing_move();

@@ -32,13 +32,13 @@ struct tag_weapon {
 extern tag_weapon weapon[MAX_WEAPON];
 extern int32_t cnt_weapon;
 
-// Start of every round: shots in flight are dropped.
+// Shots in flight are dropped. Called by begin_round, every round.
 void init_weapon();
 // A shot from the crosshair's place; nothing when the table is full. Called by the controls
 // once per shot fired.
 void add_weapon();
-// Every shot 3 deeper; expired ones leave. Called by the frame update after process_enemy.
+// Every shot 3 deeper; expired ones leave. Called by the frame update, once per frame.
 void process_weapon();
 // For each shot, its hit test against every bug (lowering their hp), then its mark scaled by
-// depth. Called by the composition after draw_enemy and before draw_target.
+// depth. Called by compose_frame, once per frame.
 void draw_weapon();

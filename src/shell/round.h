@@ -10,35 +10,35 @@
 // Points of a round: a level is worth ten kills.
 constexpr int32_t LEVEL_WORTH = 10;
 
-// Start-up, once, after the logo: every module loads its files, background and palette first,
-// the sounds last; each converts its own pictures for fast drawing. Each load stops the game
-// if its file is unfit.
+// Every module loads its own files and converts its own pictures for fast drawing; each load
+// stops the game if its file is unfit. Called once by main's start-up.
 void load_assets();
-// Shutdown, once, before the library is shut down: the four data files and their fast copies
-// are released.
+// The four data files and their fast copies are released. Called once by main's shutdown.
 void unload_assets();
 
-// Start of a round: player, shots, bugs and explosions reset, Exit_flag cleared.
+// Start of a round: player, shots, bugs and explosions reset, Exit_flag cleared. Called by
+// play_rounds.
 void begin_round();
-// The round's result, 10 * level + score, raises best_score when it is greater.
+// The round's result, 10 * level + score, raises best_score when it is greater. Called by
+// play_rounds at the end of every round.
 void end_round();
 // A frame's own work, in the game's order: the update, the input poll, the controls and the
 // composition into page[0]; no display and no wait. The game's loop, the tests, the allocation
 // counter and the benchmark all drive frames through this one function.
 void frame_work();
 // One frame: its work, the display, the wait for the next tick of the 40 ms timer, then the
-// answer to a stop or a fatal signal that came meanwhile.
+// answer to a stop or a fatal signal that came meanwhile. Called by play_rounds.
 void play_frame();
-// Rounds until Escape or a quit request. Called once by main() after the loads, unless a
-// quit request came during the logo.
+// Rounds until Escape or a quit request. Called once by main(), unless a quit request came
+// during the logo.
 void play_rounds();
 // Sleeps until the timer has ticked since the frame began (timer_flag non-zero); returns at
-// once when it already has. Called by the frame after its display.
+// once when it already has. Called by play_frame after its display.
 void wait_for_tick();
 // Wakes a wait_for_tick() asleep on timer_flag. Called by the timer callback right after it
 // stores 1 there, on the library's timer thread: one system call, no lock, safe in a signal
 // handler.
 void wake_tick_waiter();
-// The best result, the title line and the credits. Called by main() once, after the library
-// has given the console back.
+// The best result, the title line and the credits, on the console the library has given back.
+// Called once by main's shutdown.
 void print_closing_texts(std::FILE *out);

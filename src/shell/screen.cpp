@@ -13,7 +13,7 @@ BITMAP *page[PAGE_COUNT];
 PALETTE pal;
 
 void load_back() {
-    BITMAP *back = load_pcx(BACK_FILE, pal);
+    BITMAP *back = load_asset_picture(BACK_FILE, pal);
     require_asset(BACK_FILE, picture_fault(back));
     destroy_bitmap(page[1]);
     page[1] = back;

@@ -18,19 +18,18 @@ constexpr int PAGE_COUNT = 2;
 extern BITMAP *page[PAGE_COUNT];
 extern PALETTE pal;
 
-// Start-up, once, first of the loads, right after the logo: the background and its palette,
-// set at once without a fade.
+// The background and its palette, set at once without a fade. Start-up, once, by
+// load_assets.
 void load_back();
 // A frame's reflash is its composition, then its display; the two are apart so that the tests
-// and the benchmark compose frames without a screen. Both are called once per frame by the
-// round's frame, after the frame update and the controls.
+// and the benchmark compose frames without a screen.
 //
 // The composition into page[0]: background, bugs, shots (with their hit test), crosshair
-// (which moves the aim), explosions, status display.
+// (which moves the aim), explosions, status display. Called by frame_work, once per frame.
 void compose_frame();
-// The background over the whole frame.
+// The background over the whole frame. Called by compose_frame.
 void scroll_out();
-// Wait for the retrace where there is one, then the frame to the screen.
+// Wait for the retrace where there is one, then the frame to the screen. Called by play_frame.
 void screen_out();
 // True unless the screen's driver only emulates the retrace (the X11 drivers), where waiting
 // for it synchronises with nothing.

@@ -216,7 +216,7 @@ static void show_logo() {
 // The logo's bitmap stays on as the off-screen frame, cleared. A quit request that came during
 // start-up skips the logo.
 static void logo(start_mode mode) {
-    BITMAP *picture = load_pcx(LOGO_FILE, pal);
+    BITMAP *picture = load_asset_picture(LOGO_FILE, pal);
     require_asset(LOGO_FILE, picture_fault(picture));
     destroy_bitmap(page[0]);
     page[0] = picture;

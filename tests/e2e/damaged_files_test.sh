@@ -31,5 +31,5 @@ expect_refusal dead.wav "kill-plovek-bug: dead.wav: sound is stereo, needs one c
 
 # An object count of 0xFFFFFFFF.
 printf '\377\377\377\377' | dd of="$WORK/data/fx.dat" bs=1 seek=8 conv=notrunc status=none
-expect_refusal fx.dat "kill-plovek-bug: fx.dat: object count 4294967295 is more than any file holds"
+expect_refusal fx.dat "kill-plovek-bug: fx.dat: object count 4294967295 is more than the file can hold"
 note "passed"

@@ -20,15 +20,10 @@ kill_bar_grown "$start" && fail "the kill bar is grown before any kill"
 # aim_and_fire: finds a slow bug in two quick pictures, aims where it will be when the shot
 # meets it and fires. The shot's aiming point lies 7 pixels right of the mouse.
 aim_and_fire() {
-    local a b t_a t_b x y dx dy
+    local t_a t_b x y dx dy
     xdotool mousedown 1 # the shot leaves on the release
-    t_a=$(now)
-    a=$(shot aim_a)
-    sleep 0.1
-    t_b=$(now)
-    b=$(shot aim_b)
-    read -r x y dx dy <<<"$(slowest_bug "$a" "$b")"
-    if [ -z "${dy:-}" ]; then
+    read -r x y dx dy t_a t_b <<<"$(watch_bug)"
+    if [ -z "${t_b:-}" ]; then
         xdotool mouseup 1
         return 1
     fi
@@ -81,8 +76,6 @@ still=$(still_pixels "$first" "$second")
 [ "$still" -gt 500 ] || fail "no explosions on the field after $((HEARTS - left)) bites"
 note "$((HEARTS - left)) bites, $still pixels of explosions"
 
-key Escape
-wait_exit 10
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape"
+quit_by_escape "the game"
 grep -q '^Your Best Score : [1-9][0-9]* $' "$WORK/out" || fail "best score line: $(head -1 "$WORK/out")"
 note "passed"

@@ -173,6 +173,15 @@ start_play() {
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended early: $(cat "$WORK/err")"
 }
 
+# quit_by_escape what: Escape ends the game within 10 s, with status 0 and no fault line on
+# standard error; `what` starts the words of a failure.
+quit_by_escape() {
+    key Escape
+    wait_exit 10
+    [ "$GAME_STATUS" -eq 0 ] || fail "$1: exit status $GAME_STATUS after Escape: $(cat "$WORK/err")"
+    ! grep -q '^kill-plovek-bug:' "$WORK/err" || fail "$1: $(cat "$WORK/err")"
+}
+
 # The hit-point icons at the start of a round; a script sets HEART to their colour.
 HEARTS=20
 
@@ -214,4 +223,17 @@ slowest_bug() {
              }
          }
          END { if (pick != "") print pick }' <(bugs_in "$1") <(bugs_in "$2")
+}
+
+# watch_bug: two quick pictures 0.1 s apart; "x y dx dy t_a t_b": the slowest bug's place
+# and move (slowest_bug) and when each picture was taken, or nothing when no bug shows.
+watch_bug() {
+    local a b t_a t_b x y dx dy
+    t_a=$(now)
+    a=$(shot aim_a)
+    sleep 0.1
+    t_b=$(now)
+    b=$(shot aim_b)
+    read -r x y dx dy <<<"$(slowest_bug "$a" "$b")"
+    [ -z "${dy:-}" ] || echo "$x $y $dx $dy $t_a $t_b"
 }

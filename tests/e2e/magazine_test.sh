@@ -65,7 +65,5 @@ picture=$(shot reloaded)
 [ "$(icons "$picture")" = "$(row_of 10)" ] || fail "after the reload the row is $(icons "$picture")"
 sign_shown "$picture" && fail "the reload sign stays after the reload"
 
-key Escape
-wait_exit 10
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape"
+quit_by_escape "the magazine run"
 note "passed"

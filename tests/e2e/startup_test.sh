@@ -34,9 +34,7 @@ for point in "160 120" "480 120" "320 240" "160 360" "480 360"; do
 done
 [ "$matching" -ge 4 ] || fail "only $matching of 5 points of the play field show back.pcx"
 
-key Escape
-wait_exit 10
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape"
+quit_by_escape "start-up"
 
 # The credits' first three lines are the game's own wording: taken from its source.
 source_file="$(dirname "$0")/../../src/shell/round.cpp"

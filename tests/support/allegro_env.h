@@ -19,8 +19,7 @@ void hold_keys(std::initializer_list<int> keys);
 void release_all_keys();
 void set_mouse(int x, int y, int buttons);
 
-// One frame of the game loop without the retrace wait and the screen copy:
-// the frame update, the controls, then the composition into page[0].
+// One frame's own work as the game loop does it (frame_work), without the display and the wait.
 void run_frame();
 
 // Palette index of a pixel of the composed frame.

@@ -2,6 +2,14 @@
 // Test support: data files built byte by byte.
 #include "support/datafile_bytes.h"
 
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
 uint32_t four_cc(const char *id) {
     return static_cast<uint32_t>(static_cast<unsigned char>(id[0])) << 24 |
            static_cast<uint32_t>(static_cast<unsigned char>(id[1])) << 16 |
@@ -93,5 +101,76 @@ bytes datafile(uint32_t count, const std::vector<bytes> &parts) {
     put_be32(out, four_cc("ALL."));
     bytes list = object_list(count, parts);
     out.insert(out.end(), list.begin(), list.end());
+    return out;
+}
+
+bytes font_body(unsigned form, int glyphs, int w, int h) {
+    bytes out;
+    put_be16(out, 0); // the form of ranges
+    put_be16(out, 1);
+    out.push_back(static_cast<unsigned char>(form));
+    put_be32(out, ' ');
+    put_be32(out, static_cast<uint32_t>(' ' + glyphs - 1));
+    const std::size_t glyph_bytes =
+        form == 1 ? static_cast<std::size_t>((w + 7) / 8 * h) : static_cast<std::size_t>(w * h);
+    for (int g = 0; g < glyphs; g++) {
+        put_be16(out, static_cast<uint32_t>(w));
+        put_be16(out, static_cast<uint32_t>(h));
+        out.insert(out.end(), glyph_bytes, 0x5A);
+    }
+    return out;
+}
+
+bytes midi_body(const bytes &track) {
+    bytes out;
+    put_be16(out, 96);
+    for (int t = 0; t < 32; t++) {
+        const bytes &data = t == 0 ? track : bytes{};
+        put_be32(out, static_cast<uint32_t>(data.size()));
+        out.insert(out.end(), data.begin(), data.end());
+    }
+    return out;
+}
+
+bytes rle_body(int w, int h) {
+    bytes runs;
+    for (int y = 0; y < h; y++) {
+        runs.push_back(static_cast<unsigned char>(-1)); // one pixel skipped
+        runs.push_back(static_cast<unsigned char>(w - 1));
+        runs.insert(runs.end(), static_cast<std::size_t>(w - 1), 7);
+        runs.push_back(0);
+    }
+    bytes out;
+    put_be16(out, 8);
+    put_be16(out, static_cast<uint32_t>(w));
+    put_be16(out, static_cast<uint32_t>(h));
+    put_be32(out, static_cast<uint32_t>(runs.size()));
+    out.insert(out.end(), runs.begin(), runs.end());
+    return out;
+}
+
+// Through the library's own packed writer into a scratch file, which starts with its magic.
+bytes packed_file(const bytes &plain) {
+    char name[] = "/tmp/kpb-packed-XXXXXX";
+    const int fd = mkstemp(name);
+    close(fd);
+    PACKFILE *out = pack_fopen(name, F_WRITE_PACKED);
+    pack_fwrite(plain.data() + 4, static_cast<long>(plain.size() - 4), out);
+    pack_fclose(out);
+    std::ifstream in(name, std::ios::binary);
+    bytes packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(name);
+    return packed;
+}
+
+bytes packed_object(const char *type, const bytes &body) {
+    bytes whole = {0, 0, 0, 0};
+    whole.insert(whole.end(), body.begin(), body.end());
+    const bytes packed = packed_file(whole);
+    bytes out;
+    put_be32(out, four_cc(type));
+    put_be32(out, static_cast<uint32_t>(packed.size() - 4));
+    put_be32(out, static_cast<uint32_t>(-static_cast<int32_t>(body.size())));
+    out.insert(out.end(), packed.begin() + 4, packed.end());
     return out;
 }

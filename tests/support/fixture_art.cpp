@@ -2,6 +2,7 @@
 // Test support: art with known pixels and bugs put by hand.
 #include "support/fixture_art.h"
 
+#include "assets/assets.h"
 #include "shell/screen.h"
 
 #include <algorithm>
@@ -23,8 +24,18 @@ solid_datafile::~solid_datafile() {
     }
 }
 
-blank_background::blank_background() : blank_(create_bitmap_ex(8, 640, 480)), saved_(page[1]) {
-    clear_bitmap(blank_);
+std::vector<solid_object> display_objects(const display_art &art) {
+    std::vector<solid_object> objects(DISP_OBJECTS, {4, 4, 1});
+    objects[DISP_MARK] = art.mark;
+    objects[DISP_AMMO] = art.ammo;
+    objects[DISP_EMPTY] = art.empty;
+    objects[DISP_HEART] = art.heart;
+    return objects;
+}
+
+blank_background::blank_background(int colour)
+    : blank_(create_bitmap_ex(8, 640, 480)), saved_(page[1]) {
+    clear_to_color(blank_, colour);
     page[1] = blank_;
 }
 

@@ -35,6 +35,13 @@ class solid_datafile {
     std::vector<DATAFILE> entries_;
 };
 
+// A stand-in for "disp.dat": the four pictures the game draws as given, and small ones in the
+// places that are never drawn.
+struct display_art {
+    solid_object mark, ammo, empty, heart;
+};
+std::vector<solid_object> display_objects(const display_art &art);
+
 // Puts `value` into `slot` for the object's life and gives the old value back after.
 template <typename T> class swapped {
   public:
@@ -75,10 +82,11 @@ class swapped_art {
     void (*convert_)();
 };
 
-// A blank 640x480 background, so that a composed frame holds only what the game drew on it.
+// A plain 640x480 background in one colour, 0 unless given, so that a composed frame holds
+// only what the game drew on it.
 class blank_background {
   public:
-    blank_background();
+    explicit blank_background(int colour = 0);
     ~blank_background();
     blank_background(const blank_background &) = delete;
     blank_background &operator=(const blank_background &) = delete;
