@@ -16,6 +16,9 @@ TITLE='Kill Plovek Bug. ver 0.0002 beta :) '
 # closed_cleanly what: status 0 and the six closing lines, the title second.
 closed_cleanly() {
     [ "$GAME_STATUS" -eq 0 ] || fail "$1: status $GAME_STATUS, $(grep -v '^ALSA' "$WORK/err")"
+    # Seen twice, not understood: status 0 and no output file. Tell which of the two is gone.
+    [ -d "$WORK" ] || fail "$1: the scratch folder $WORK is gone"
+    [ -f "$WORK/out" ] || fail "$1: the game's output file is gone: $(ls -la "$WORK")"
     [ "$(wc -l <"$WORK/out")" -eq 6 ] || fail "$1: $(wc -l <"$WORK/out") closing lines"
     [ "$(sed -n 2p "$WORK/out")" = "$TITLE" ] || fail "$1: no title line"
 }
