@@ -49,7 +49,7 @@ constexpr unsigned SEED = 20261220;
     if (chdir(dir.c_str()) != 0) {
         _exit(3);
     }
-    start_up(start_mode::no_display);
+    start_up(start_with::no_display);
     begin_round();
     for (int i = 0; i < FRAMES; i++) {
         processing_move();

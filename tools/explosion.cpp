@@ -63,35 +63,63 @@ Picture burst(const Stage &s) {
     return picture;
 }
 
-// What stays on the floor: a see-through charred blot, splashes of bug and a ring of soot.
-Picture scorch() {
-    Picture picture = new_picture(FX_SIZE, FX_SIZE);
-    BITMAP *b = picture.get();
-    constexpr uint32_t SEED = 0x2545f491u;
-    for (int y = 0; y < FX_SIZE; y++) {
-        for (int x = 0; x < FX_SIZE; x++) {
-            const int dx = x - FX_CENTRE;
-            const int dy = y - FX_CENTRE;
-            const int d = static_cast<int>(std::lround(std::sqrt(dx * dx + dy * dy) * 256));
-            const int reach = 30 * edge_at(dx, dy, SEED);
-            const int grain = noise(x, y, 5, SEED);
-            // Every other pixel only: the stain stays for the whole round, and the crosshair,
-            // drawn under it, must still show through.
-            if ((x + y) % 2 != 0) {
-                continue;
-            }
-            if (d <= reach) {
-                const int shade = 15 - d * 10 / reach + (grain - 128) / 48;
-                putpixel(b, x, y, SCORCH + (shade > 15 ? 15 : (shade < 3 ? 3 : shade)));
-            } else if (d <= reach * 5 / 4 && grain > 150) {
-                putpixel(b, x, y, SCORCH + 4);
+// What stays on the floor: a small charred core, soot thrown out in tapering rays, and
+// splashes of bug. The mark stays for the whole round and lies over the crosshair, so it is
+// kept open: a core smaller than the crosshair's ring and rays far apart, so that most of the
+// crosshair shows wherever it lies over a mark.
+constexpr int CORE_RADIUS = 5;
+constexpr int RAYS = 13;
+constexpr uint32_t SCORCH_SEED = 0x2545f491u;
+
+void charred_core(BITMAP *b) {
+    for (int dy = -CORE_RADIUS - 1; dy <= CORE_RADIUS + 1; dy++) {
+        for (int dx = -CORE_RADIUS - 1; dx <= CORE_RADIUS + 1; dx++) {
+            const int reach = CORE_RADIUS * edge_at(dx, dy, SCORCH_SEED) / 256 + 1;
+            const int d2 = dx * dx + dy * dy;
+            if (d2 <= reach * reach) {
+                const int grain = noise(dx + 70, dy + 70, 3, SCORCH_SEED);
+                const int shade = 13 + (grain - 128) / 64 - d2 / 16;
+                putpixel(b, FX_CENTRE + dx, FX_CENTRE + dy, SCORCH + (shade > 15 ? 15 : shade));
             }
         }
     }
-    // Splashes of bug, thrown out unevenly, each with a streak pointing back to the blot.
-    Rng rng(SEED);
-    for (int i = 0; i < 7; i++) {
-        const double a = rng.range(0, 628) / 100.0;
+}
+
+// A ray of soot: from the core's edge outward, darkest near the core, fading and breaking up
+// towards its tip; the inner half two pixels wide where the gaps between rays are widest.
+void soot_ray(BITMAP *b, double angle, int length, Rng &rng) {
+    const double cx = std::cos(angle);
+    const double cy = std::sin(angle);
+    for (int r = CORE_RADIUS; r <= length; r++) {
+        const double bend = (rng.range(0, 2) - 1) * 0.3;
+        const int x = FX_CENTRE + static_cast<int>(std::lround(cx * r - cy * bend));
+        const int y = FX_CENTRE + static_cast<int>(std::lround(cy * r + cx * bend));
+        const int shade = 14 - (r - CORE_RADIUS) * 10 / (length - CORE_RADIUS + 1);
+        if (r > length * 3 / 4 && rng.range(0, 2) == 0) {
+            continue; // the tip breaks into specks
+        }
+        putpixel(b, x, y, SCORCH + shade);
+        if (r > CORE_RADIUS + 4 && r < length / 2) {
+            const int side = std::fabs(cx) > std::fabs(cy) ? 0 : 1;
+            putpixel(b, x + side, y + 1 - side, SCORCH + shade + 1);
+        }
+    }
+}
+
+Picture scorch() {
+    Picture picture = new_picture(FX_SIZE, FX_SIZE);
+    BITMAP *b = picture.get();
+    Rng rng(SCORCH_SEED);
+    for (int i = 0; i < RAYS; i++) {
+        const double angle = (i + rng.range(-30, 30) / 100.0) * 2 * M_PI / RAYS;
+        soot_ray(b, angle, rng.range(16, 34), rng);
+    }
+    charred_core(b);
+    // Splashes of bug all round, thrown out unevenly, each with a streak pointing back to
+    // the core.
+    constexpr int SPLASHES = 7;
+    for (int i = 0; i < SPLASHES; i++) {
+        const double a = (i + rng.range(-35, 35) / 100.0) * 2 * M_PI / SPLASHES;
         const int r = rng.range(20, 40);
         const int x = FX_CENTRE + static_cast<int>(std::lround(std::cos(a) * r));
         const int y = FX_CENTRE + static_cast<int>(std::lround(std::sin(a) * r));
@@ -99,7 +127,7 @@ Picture scorch() {
         const int bx = FX_CENTRE + static_cast<int>(std::lround(std::cos(a) * back));
         const int by = FX_CENTRE + static_cast<int>(std::lround(std::sin(a) * back));
         line(b, x, y, bx, by, GREEN + 11);
-        const int size = rng.range(1, 3);
+        const int size = rng.range(1, 2);
         ellipsefill(b, x, y, size + rng.range(0, 1), size, GREEN + 8);
         putpixel(b, x - 1, y - 1, GREEN + 4);
     }

@@ -27,6 +27,7 @@ constexpr int RAMP_SIZE = 16;
 // The status bars take their colours straight from these ramps.
 static_assert(LEVEL_BAR_COLOUR == BLUE + 4 && LEVEL_BAR_SHADE == BLUE + 8);
 static_assert(KILL_BAR_COLOUR == GOLD + 8 && KILL_BAR_SHADE == GOLD + 13);
+static_assert(PAUSE_TEXT_COLOUR == WHITE && PAUSE_SIGN_COLOUR == INK - 1);
 
 inline int grey(int shade) {
     return shade < WHITE ? WHITE : (shade > INK ? INK : shade);

@@ -59,9 +59,44 @@ void add_click(Wave &w, double start, double pitch, Noise &noise) {
     }
 }
 
-// Short ramps at both ends so playback starts and stops without a click, then a fixed
-// peak level and 16-bit rounding.
-Samples finish(Wave w, double peak) {
+// Loudness: the RMS over the sound's audible 10 ms stretches, those within 30 dB of its
+// loudest, so that a short click and a long whistle are compared on what is heard.
+constexpr double LOUDNESS_WINDOW = 0.01;
+constexpr double AUDIBLE_RANGE_DB = 30;
+// Every effect at one loudness, in dB of full scale; the loudest peak at this level still
+// keeps its headroom.
+constexpr double EFFECT_RMS_DB = -16;
+constexpr double PEAK_LIMIT = 0.95;
+
+double audible_rms(const Wave &w) {
+    const size_t n = static_cast<size_t>(LOUDNESS_WINDOW * SOUND_RATE);
+    std::vector<double> power;
+    for (size_t at = 0; at + n <= w.size(); at += n) {
+        double sum = 0;
+        for (size_t i = at; i < at + n; i++) {
+            sum += w[i] * w[i];
+        }
+        power.push_back(sum / n);
+    }
+    double loudest = 1e-18;
+    for (double p : power) {
+        loudest = std::fmax(loudest, p);
+    }
+    const double floor = loudest * std::pow(10, -AUDIBLE_RANGE_DB / 10);
+    double sum = 0;
+    int windows = 0;
+    for (double p : power) {
+        if (p >= floor) {
+            sum += p;
+            windows++;
+        }
+    }
+    return std::sqrt(sum / windows);
+}
+
+// Short ramps at both ends so playback starts and stops without a click, then the shared
+// loudness (the peak never past its limit) and 16-bit rounding.
+Samples finish(Wave w) {
     const size_t fade_in = static_cast<size_t>(0.004 * SOUND_RATE);
     const size_t fade_out = static_cast<size_t>(0.03 * SOUND_RATE);
     for (size_t i = 0; i < fade_in; i++) {
@@ -75,10 +110,12 @@ Samples finish(Wave w, double peak) {
     for (double v : w) {
         top = std::fmax(top, std::fabs(v));
     }
+    const double gain =
+        std::fmin(std::pow(10, EFFECT_RMS_DB / 20) / audible_rms(w), PEAK_LIMIT / top);
     Samples out;
     out.reserve(w.size());
     for (double v : w) {
-        out.push_back(static_cast<int16_t>(std::lround(v / top * peak * 32767)));
+        out.push_back(static_cast<int16_t>(std::lround(v * gain * 32767)));
     }
     return out;
 }
@@ -100,7 +137,7 @@ Samples make_fire_sound() {
         const double thump = std::sin(2 * M_PI * (110 - 120 * t) * t) * std::exp(-t * 18);
         w[i] = crack[i] * std::exp(-t * 28) + 0.8 * thump;
     }
-    return finish(w, 0.9);
+    return finish(w);
 }
 
 Samples make_reload_sound() {
@@ -108,21 +145,22 @@ Samples make_reload_sound() {
     Noise noise;
     add_click(w, 0.02, 2600, noise);
     add_click(w, 0.26, 2100, noise);
-    return finish(w, 0.8);
+    return finish(w);
 }
 
+// It plays on every kill, often twice at once: a soft, low whistle that slides down and
+// fades, with only a touch of overtone.
 Samples make_fall_sound() {
-    Wave w = silence(0.7);
+    Wave w = silence(0.5);
     double phase = 0;
     for (size_t i = 0; i < w.size(); i++) {
         const double t = at(i);
-        // Falling pitch with a wobble, brighter at the start.
-        const double f = 1900 * std::exp(-t * 2.6) + 60 * std::sin(2 * M_PI * 11 * t);
+        const double f = (300 + 520 * std::exp(-t * 5)) * (1 + 0.03 * std::sin(2 * M_PI * 6 * t));
         phase += 2 * M_PI * f / SOUND_RATE;
-        const double tone = std::sin(phase) + 0.3 * std::sin(2 * phase) * std::exp(-t * 3);
-        w[i] = tone * std::fmin(1.0, t * 40) * (1 - 0.5 * t);
+        const double tone = std::sin(phase) + 0.12 * std::sin(2 * phase);
+        w[i] = tone * std::fmin(1.0, t / 0.035) * std::exp(-t * 3.5);
     }
-    return finish(w, 0.75);
+    return finish(w);
 }
 
 Samples make_dead_sound() {
@@ -142,7 +180,7 @@ Samples make_dead_sound() {
                                        : 0.0;
         w[i] = 0.6 * crunch + boom;
     }
-    return finish(w, 0.95);
+    return finish(w);
 }
 
 bool write_wav(const std::string &path, const Samples &samples) {

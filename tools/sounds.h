@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The four sound effects, synthesised, and a plain PCM WAV writer for them.
+// The four sound effects, synthesised at one loudness, and a plain PCM WAV writer for them.
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@ using Samples = std::vector<int16_t>;
 
 Samples make_fire_sound();   // a sharp crack with a short low thump
 Samples make_reload_sound(); // two metallic clicks
-Samples make_fall_sound();   // a descending squeal
+Samples make_fall_sound();   // a soft whistle sliding down
 Samples make_dead_sound();   // a crunch, then a boom
 
 // RIFF WAVE, PCM, one channel, 16 bits at SOUND_RATE.

@@ -71,6 +71,9 @@ constexpr int KILL_BAR_COLOUR = 40;
 constexpr int KILL_BAR_SHADE = 45;
 constexpr int LEVEL_BAR_COLOUR = 20;
 constexpr int LEVEL_BAR_SHADE = 24;
+// The pause sign: white letters and frame on a near-black plate, from the palette's greys.
+constexpr int PAUSE_TEXT_COLOUR = 1;
+constexpr int PAUSE_SIGN_COLOUR = 14;
 
 // Object `index` of a loaded data file, which the start-up checks have found to be a bitmap.
 inline BITMAP *object_bitmap(const DATAFILE *file, int index) {

@@ -4,6 +4,7 @@
 
 #include "assets/assets.h"
 #include "draw/fast_sprite.h"
+#include "input/control.h"
 #include "play/enemy.h"
 #include "play/player.h"
 #include "shell/screen.h"
@@ -47,9 +48,10 @@ static void settle_status(int32_t aim_x, int32_t aim_y) {
 }
 
 void draw_target() {
-    // One reading of the mouse, so the picture and the tested point always agree.
-    player.x = mouse_x - TARGET_AIM_X;
-    player.y = mouse_y - TARGET_AIM_Y;
+    // One reading of the mouse, so the picture and the tested point always agree. In frame
+    // pixels, whatever the display's scale.
+    player.x = pointer_x() - TARGET_AIM_X;
+    player.y = pointer_y() - TARGET_AIM_Y;
     settle_status(player.x + TARGET_AIM_X, player.y + TARGET_AIM_Y);
     draw_fast(page[0], fast_entry(fast_target, player.target_status), player.x, player.y);
 }

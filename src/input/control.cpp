@@ -7,10 +7,14 @@
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/quit.h"
+#include "shell/screen.h"
 
 #include <allegro.h>
 
 int32_t mouse_p;
+int32_t desktop_keys_p;
+int32_t pause_request;
+int32_t display_request;
 
 void install_control() {
     install_mouse();
@@ -57,12 +61,44 @@ static void reload() {
     play_sound(reload_sample);
 }
 
-void check_control() {
-    player.attack = 0;
-    // Escape, or a close or a signal since the last frame, outranks a lost round in the same
-    // frame: the game ends instead of going on.
+// Escape, or a close or a signal since the last frame, outranks a lost round in the same
+// frame: the game ends instead of going on.
+static void check_quit() {
     if (key[KEY_ESC] || quit_request != 0) {
         Exit_flag = QUIT_GAME;
+    }
+}
+
+static int32_t desktop_keys_held() {
+    int32_t held = 0;
+    if (key[KEY_P]) {
+        held |= DESKTOP_KEY_PAUSE;
+    }
+    if (key[KEY_F11] || (key[KEY_ENTER] && (key[KEY_ALT] || key[KEY_ALTGR]))) {
+        held |= DESKTOP_KEY_DISPLAY;
+    }
+    return held;
+}
+
+// A press, not a hold: each key asks once until it is let go.
+static void check_desktop_keys() {
+    const int32_t held = desktop_keys_held();
+    const int32_t pressed = held & ~desktop_keys_p;
+    if ((pressed & DESKTOP_KEY_PAUSE) != 0) {
+        pause_request = 1;
+    }
+    if ((pressed & DESKTOP_KEY_DISPLAY) != 0) {
+        display_request = 1;
+    }
+    desktop_keys_p = held;
+}
+
+void check_control() {
+    player.attack = 0;
+    check_quit();
+    check_desktop_keys();
+    if (take_focus_loss()) {
+        pause_request = 1;
     }
     force_crosshair();
     int buttons = mouse_b;
@@ -73,4 +109,39 @@ void check_control() {
         reload();
     }
     mouse_p = buttons;
+}
+
+void check_pause_control() {
+    check_quit();
+    check_desktop_keys();
+    // A loss of focus while paused changes nothing: P resumes.
+    take_focus_loss();
+    mouse_p = mouse_b;
+}
+
+bool take_pause_request() {
+    const bool asked = pause_request != 0;
+    pause_request = 0;
+    return asked;
+}
+
+bool take_display_request() {
+    const bool asked = display_request != 0;
+    display_request = 0;
+    return asked;
+}
+
+int32_t pointer_x() {
+    return mouse_x / display_scale;
+}
+
+int32_t pointer_y() {
+    return mouse_y / display_scale;
+}
+
+// The middle of the frame pixel's block, so that the pointer's next move starts from there.
+void set_pointer_range(int32_t x, int32_t y) {
+    const int32_t k = display_scale;
+    set_mouse_range(0, 0, MOUSE_MAX_X * k, MOUSE_MAX_Y * k);
+    position_mouse(x * k + k / 2, y * k + k / 2);
 }

@@ -6,9 +6,20 @@
 // seen between two frames, so a press and release inside one frame is not seen, and holding a
 // button does nothing until it is let go.
 //
+// Beside the game's own keys, three that serve the desktop: P pauses and resumes, F11 and
+// Alt+Enter switch between full screen and a window. Each acts once per press. The controls
+// only ask; the round loop pauses and the screen changes mode.
+//
 // Globals owned here:
-//   mouse_p   the button word as the previous frame saw it; survives rounds, so a button held
-//             across the start of a round acts on its release in the new one.
+//   mouse_p           the button word as the previous frame saw it; survives rounds, so a
+//                     button held across the start of a round acts on its release in the new
+//                     one. While paused it follows the buttons, so a release during the pause
+//                     acts on nothing.
+//   desktop_keys_p    which desktop keys (DESKTOP_KEY_* bits) were held at the previous look.
+//   pause_request     1 when P was pressed, or the window lost the focus; taken by the round
+//                     loop, which pauses or resumes.
+//   display_request   1 when F11 or Alt+Enter was pressed; taken by the round loop, which
+//                     switches the display.
 
 #include <cstdint>
 
@@ -18,7 +29,14 @@ constexpr int RIGHT_BUTTON = 2;
 constexpr int MOUSE_MAX_X = 640;
 constexpr int MOUSE_MAX_Y = 480;
 
+// Bits of desktop_keys_p.
+constexpr int32_t DESKTOP_KEY_PAUSE = 1;
+constexpr int32_t DESKTOP_KEY_DISPLAY = 2;
+
 extern int32_t mouse_p;
+extern int32_t desktop_keys_p;
+extern int32_t pause_request;
+extern int32_t display_request;
 
 // Mouse, keyboard, the pointer's range. Called once by main's start-up.
 void install_control();
@@ -28,3 +46,20 @@ void poll_input();
 // The frame's input, on one reading of the button word, and the quit request. Called by
 // frame_work, once per frame.
 void check_control();
+// The input while paused: only P, Escape (and a quit request) and the display keys act; the
+// buttons are followed but fire nothing. Called once per tick of a pause, after poll_input.
+void check_pause_control();
+// Whether a request was made since the last take; taking clears it. Called by the round loop
+// after each tick's controls.
+bool take_pause_request();
+bool take_display_request();
+
+// The pointer in frame pixels: the library's position divided by the display's scale, so that
+// in a window scaled k times the k x k block of a frame pixel aims at that pixel. Read by the
+// crosshair once per frame.
+int32_t pointer_x();
+int32_t pointer_y();
+// The pointer's range for the current display scale (up to one frame pixel past the last column
+// and row, as at 1x), with the pointer put back on frame pixel (x, y). Called by the screen after
+// every change of display mode.
+void set_pointer_range(int32_t x, int32_t y);

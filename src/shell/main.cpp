@@ -5,6 +5,7 @@
 // signals held (shell/start.h, shell/quit.h). main() starts the game, plays its rounds unless a
 // quit request came during the logo (the best score then stays 0), shuts down and prints the
 // closing texts; a closing text that cannot be written gives one line on stderr and status 1.
+#include "shell/args.h"
 #include "shell/quit.h"
 #include "shell/round.h"
 #include "shell/start.h"
@@ -41,8 +42,11 @@ static int shut_down() {
     return EXIT_SUCCESS;
 }
 
-int main() {
-    start_up(start_mode::play);
+int main(int argc, char **argv) {
+    if (const int status = handle_arguments(argc, argv, stdout, stderr); status != PLAY_ON) {
+        return status;
+    }
+    start_up(start_with::display);
     if (quit_request == 0) {
         play_rounds();
     }

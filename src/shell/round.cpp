@@ -10,6 +10,7 @@
 #include "play/fx.h"
 #include "play/player.h"
 #include "play/weapon.h"
+#include "shell/pause.h"
 #include "shell/quit.h"
 #include "shell/screen.h"
 
@@ -26,11 +27,13 @@ void load_assets() {
     load_enemy();
     load_disp();
     load_fx();
+    load_pause_sign();
     load_sound();
 }
 
 // The background and the samples stay to the end; the library frees them as the process ends.
 void unload_assets() {
+    unload_pause_sign();
     unload_target();
     unload_enemy();
     unload_disp();
@@ -50,6 +53,7 @@ void end_round() {
     if (player.best_score < result) {
         player.best_score = result;
     }
+    show_best_in_title(player.best_score);
 }
 
 // The flag itself is the futex word: the wait sleeps in the kernel while it is still 0, and
@@ -78,11 +82,43 @@ void frame_work() {
     compose_frame();
 }
 
+// What the controls asked for in this tick: a pause or a resume, the other display mode.
+// Returns whether page[0] must be shown again: a pause puts its sign on it, and a new mode
+// starts from an empty screen.
+bool act_on_requests() {
+    bool show = false;
+    if (take_pause_request()) {
+        if (game_paused != 0) {
+            resume_play();
+        } else {
+            pause_play();
+            show = true;
+        }
+    }
+    if (take_display_request()) {
+        switch_display();
+        show = true;
+    }
+    return show;
+}
+
+void play_tick() {
+    const bool playing = game_paused == 0;
+    if (playing) {
+        frame_work();
+    } else {
+        pause_work();
+    }
+    const bool show = act_on_requests();
+    if (playing || show) {
+        screen_out();
+    }
+}
+
 void play_frame() {
     // Cleared before the work: a frame that overruns its tick starts the next one at once.
     timer_flag = 0;
-    frame_work();
-    screen_out();
+    play_tick();
     wait_for_tick();
     answer_signals();
 }
@@ -99,7 +135,7 @@ void play_rounds() {
 
 void print_closing_texts(std::FILE *out) {
     std::fprintf(out, "Your Best Score : %d \n", player.best_score);
-    std::fputs("Kill Plovek Bug. ver 0.0002 beta :) \n", out);
+    std::fputs(VERSION_LINE, out);
     std::fputs("Code, pictures and sounds: the Kill Plovek Bug team\n", out);
     std::fputs(" Every sprite and sound made by our own generator\n", out);
     std::fputs(" Built on the Allegro game programming library\n", out);

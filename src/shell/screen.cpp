@@ -6,11 +6,23 @@
 #include "draw/disp.h"
 #include "draw/enemy_sprite.h"
 #include "draw/target.h"
+#include "input/control.h"
 #include "play/fx.h"
 #include "play/weapon.h"
+#include "shell/window_name.h"
+
+#include <cstdio>
+#include <cstring>
 
 BITMAP *page[PAGE_COUNT];
 PALETTE pal;
+int32_t display_scale = 1;
+display_mode start_mode;
+display_mode shown_mode;
+uint32_t screen_colours[PAL_SIZE];
+channel_shifts start_shifts;
+char window_title[WINDOW_TITLE_SIZE];
+std::atomic<int32_t> focus_lost;
 
 void load_back() {
     BITMAP *back = load_asset_picture(BACK_FILE, pal);
@@ -42,9 +54,42 @@ void wait_for_retrace() {
     }
 }
 
+// Every frame pixel becomes a k x k block of its screen colour, written row by row through
+// the library's own access to the screen's lines: each row is widened once, then copied to
+// the k - 1 rows below it.
+static void scaled_copy(int32_t k) {
+    const size_t row_bytes = sizeof(uint32_t) * FIELD_W * static_cast<size_t>(k);
+    acquire_screen();
+    for (int y = 0; y < FIELD_H; y++) {
+        const unsigned char *from = page[0]->line[y];
+        auto *row = reinterpret_cast<uint32_t *>(bmp_write_line(screen, y * k));
+        uint32_t *to = row;
+        for (int x = 0; x < FIELD_W; x++) {
+            const uint32_t colour = screen_colours[from[x]];
+            for (int32_t i = 0; i < k; i++) {
+                *to++ = colour;
+            }
+        }
+        for (int32_t i = 1; i < k; i++) {
+            std::memcpy(reinterpret_cast<void *>(bmp_write_line(screen, y * k + i)), row,
+                        row_bytes);
+        }
+    }
+    bmp_unwrite_line(screen);
+    release_screen();
+}
+
+static void copy_to_screen() {
+    if (shown_mode.depth == WINDOW_COLOUR_DEPTH) {
+        scaled_copy(display_scale);
+    } else {
+        blit(page[0], screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
+    }
+}
+
 void screen_out() {
     wait_for_retrace();
-    blit(page[0], screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
+    copy_to_screen();
 }
 
 // Later steps lie over earlier ones. draw_weapon takes the hit points of the bugs its shots
@@ -56,4 +101,107 @@ void compose_frame() {
     draw_target();
     draw_fx();
     draw_disp();
+}
+
+// ---- The display ----
+
+static void on_switch_out() {
+    focus_lost = 1;
+}
+
+void init_display() {
+    start_shifts = {_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32, _rgb_a_shift_32};
+    start_mode = {gfx_driver->id, SCREEN_W, SCREEN_H, 1, GAME_COLOUR_DEPTH};
+    shown_mode = start_mode;
+    std::snprintf(window_title, sizeof window_title, "%s", GAME_NAME);
+    name_window(window_title);
+}
+
+int32_t window_scale_for(int desktop_width, int desktop_height) {
+    int32_t k = 1;
+    while (FIELD_W * (k + 1) + WINDOW_BORDER_ROOM <= desktop_width &&
+           FIELD_H * (k + 1) + WINDOW_BORDER_ROOM <= desktop_height) {
+        k++;
+    }
+    return k;
+}
+
+static display_mode window_mode() {
+    int width = 0;
+    int height = 0;
+    const int32_t k =
+        get_desktop_resolution(&width, &height) == 0 ? window_scale_for(width, height) : 1;
+    return {GFX_AUTODETECT_WINDOWED, FIELD_W * k, FIELD_H * k, k, WINDOW_COLOUR_DEPTH};
+}
+
+// A true-colour mode sets the library's channel shifts to the window's pixels, and its 8-bit
+// emulation goes on using them: the start mode's palette only comes out right with its own.
+static void restore_start_shifts() {
+    _rgb_r_shift_32 = start_shifts.red;
+    _rgb_g_shift_32 = start_shifts.green;
+    _rgb_b_shift_32 = start_shifts.blue;
+    _rgb_a_shift_32 = start_shifts.alpha;
+}
+
+// The palette as the library itself shows it: 6-bit channels widened to 8 bits.
+static void map_palette() {
+    for (int i = 0; i < PAL_SIZE; i++) {
+        screen_colours[i] = static_cast<uint32_t>(
+            makecol32(_rgb_scale_6[pal[i].r], _rgb_scale_6[pal[i].g], _rgb_scale_6[pal[i].b]));
+    }
+}
+
+// Only a window pauses on losing the focus; the library keeps the game running behind it.
+static void watch_focus(bool window) {
+    remove_display_switch_callback(on_switch_out);
+    if (window) {
+        set_display_switch_mode(SWITCH_BACKGROUND);
+        set_display_switch_callback(SWITCH_OUT, on_switch_out);
+    }
+    focus_lost = 0;
+}
+
+// The pointer stays on its frame pixel through the change.
+static bool set_display(const display_mode &mode) {
+    const int32_t x = pointer_x();
+    const int32_t y = pointer_y();
+    if (mode.depth == GAME_COLOUR_DEPTH) {
+        restore_start_shifts();
+    }
+    set_color_depth(mode.depth);
+    const bool set = set_gfx_mode(mode.card, mode.width, mode.height, 0, 0) == 0;
+    // Every bitmap the game makes stays 8-bit; only the screen's pixels differ.
+    set_color_depth(GAME_COLOUR_DEPTH);
+    if (!set) {
+        return false;
+    }
+    map_palette();
+    shown_mode = mode;
+    display_scale = mode.scale;
+    set_palette(pal);
+    name_window(window_title);
+    set_pointer_range(x, y);
+    watch_focus(is_windowed_mode() != 0);
+    return true;
+}
+
+void switch_display() {
+    const display_mode was = shown_mode;
+    const bool in_start_mode = was.card == start_mode.card && was.width == start_mode.width;
+    if (set_display(in_start_mode ? window_mode() : start_mode)) {
+        return;
+    }
+    if (!set_display(was)) {
+        fail_start("graphics mode", allegro_error);
+    }
+}
+
+void show_best_in_title(int32_t best) {
+    std::snprintf(window_title, sizeof window_title, "%s \xe2\x80\x94 best %d", GAME_NAME,
+                  static_cast<int>(best));
+    name_window(window_title);
+}
+
+bool take_focus_loss() {
+    return focus_lost.exchange(0) != 0;
 }

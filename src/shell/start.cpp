@@ -135,6 +135,7 @@ static void set_video() {
         fail_start("640x480 graphics mode", library_reason("not offered by the display"));
     }
     make_pages();
+    init_display();
 }
 
 // The library's timer thread may fail to start without a word (too many processes, too
@@ -172,8 +173,8 @@ static void start_sound(int driver) {
     }
 }
 
-static void start_library(start_mode mode) {
-    if (mode == start_mode::no_display) {
+static void start_library(start_with mode) {
+    if (mode == start_with::no_display) {
         if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
             fail_start("graphics library", library_reason("cannot start"));
         }
@@ -215,18 +216,18 @@ static void show_logo() {
 
 // The logo's bitmap stays on as the off-screen frame, cleared. A quit request that came during
 // start-up skips the logo.
-static void logo(start_mode mode) {
+static void logo(start_with mode) {
     BITMAP *picture = load_asset_picture(LOGO_FILE, pal);
     require_asset(LOGO_FILE, picture_fault(picture));
     destroy_bitmap(page[0]);
     page[0] = picture;
-    if (mode == start_mode::play && quit_request == 0) {
+    if (mode == start_with::display && quit_request == 0) {
         show_logo();
     }
     clear_bitmap(page[0]);
 }
 
-void start_up(start_mode mode) {
+void start_up(start_with mode) {
     std::set_new_handler(out_of_memory);
     player.best_score = 0;
     // Checked before the screen changes, so a missing file is reported on a plain console.

@@ -13,7 +13,7 @@
 // How the library meets the world: the game's screen, timer, input and sound, or memory only
 // (SYSTEM_NONE, a silent sound driver, the logo loaded but not shown) for tests in a child
 // process that run the real start-up without a display.
-enum class start_mode { play, no_display };
+enum class start_with { display, no_display };
 
 // The program's first step, before any library starts: each of the standard descriptors that
 // is closed is opened on /dev/null, so that no file or connection of the library takes its
@@ -22,7 +22,7 @@ void open_standard_descriptors();
 // Called once, by main() and by the tests of damaged files. best_score cleared, the files
 // checked, the library and its parts started, the logo, then every module's load; a quit
 // request during the logo skips the loads.
-void start_up(start_mode mode);
+void start_up(start_with mode);
 
 void sync_timer();
 void sync_timer_end();

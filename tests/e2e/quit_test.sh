@@ -18,7 +18,7 @@ EXIT_SECONDS=1.5
 # ask way: the request to end the game.
 ask() {
     case $1 in
-    close) "$CLOSE_WINDOW" kill-plovek-bug || fail "no game window takes a close message" ;;
+    close) "$CLOSE_WINDOW" "Kill Plovek Bug" || fail "no game window takes a close message" ;;
     *) kill -"$1" "$GAME_PID" ;;
     esac
 }

@@ -36,10 +36,11 @@ done
 
 quit_by_escape "start-up"
 
-# The credits' first three lines are the game's own wording: taken from its source.
+# The credits' first three lines are the game's own wording: taken from its source, where
+# they are the first literal lines (the title line is the named VERSION_LINE).
 source_file="$(dirname "$0")/../../src/shell/round.cpp"
 credits=$(sed -n '/^void print_closing_texts/,/^}/s/.*fputs("\(.*\)\\n", out);$/\1/p' \
-    "$source_file" | sed -n '2,4p')
+    "$source_file" | sed -n '1,3p')
 [ "$(wc -l <<<"$credits")" -eq 3 ] || fail "cannot find the credits in $source_file"
 {
     cat <<'EOF'
