@@ -10,7 +10,7 @@ packages=(
     g++ cmake make pkg-config
     liballegro4-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick
+    xvfb xauth xdotool imagemagick tmux procps
     desktop-file-utils groff-base appstream binutils
     valgrind
 )
