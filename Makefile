@@ -6,12 +6,16 @@ XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
 .PHONY: all deps configure build check replay-record play test bench cpu fuzz format clean install \
-	pictures
+	uninstall deb pictures
 
 all: build
 
+# What is missing of the packages the build needs, and of the extra sets a goal names here
+# (make passes a goal's DEPS on to its prerequisites): the package test needs the package
+# tools too, so make test installs them and CI runs that test on a fresh machine.
+DEPS :=
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh $(DEPS)
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -49,6 +53,7 @@ run_suite = if [ -n "$$DISPLAY" ]; then \
 	fi
 
 # The suite as built, then again built with the address and undefined-behaviour checkers.
+test: DEPS := deb
 test: build
 	@$(call run_suite,$(BUILD))
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKPB_SANITIZE=ON >/dev/null
@@ -76,9 +81,19 @@ fuzz: build
 	cp data/*.pcx data/*.dat data/*.wav $(FUZZ_DIR)/corpus/
 	cd $(FUZZ_DIR) && ./file-check-fuzz -max_total_time=$(FUZZ_SECONDS) corpus
 
-# The launcher, program, assets, desktop entry, icon and man page under PREFIX (DESTDIR honoured).
+# The launcher, the program (stripped), assets, desktop entry, icons, AppStream file and man page
+# under PREFIX (DESTDIR honoured). cmake records every file it put there in the build's
+# install_manifest.txt, and uninstall (given the same DESTDIR) removes exactly those.
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P dist/uninstall.cmake
+
+# The Debian package, built by dpkg-buildpackage into build-deb/ and checked by lintian.
+deb: DEPS := deb
+deb: deps
+	@scripts/build-deb.sh $(BUILD)-deb
 
 # The README's pictures, from the game played under a virtual display of its own size.
 pictures: build
@@ -88,4 +103,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) data/*.pcx data/*.dat data/*.wav
+	rm -rf $(BUILD) $(SAN_BUILD) $(BUILD)-deb data/*.pcx data/*.dat data/*.wav

@@ -2,16 +2,30 @@
 # SPDX-License-Identifier: MIT
 # Installs exactly the Debian packages that building, playing and testing need and that are
 # missing; does nothing when all of them are there. Used by `make play`, `make test` and CI.
+#   scripts/install-deps.sh [deb]
+# `deb` adds the tools that build and check the Debian package (make deb, make test).
 set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
     liballegro4-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick
-    desktop-file-utils groff-base
+    xvfb xauth xdotool imagemagick tmux procps
+    desktop-file-utils groff-base appstream binutils
     valgrind
 )
+# dpkg-buildpackage also asks for build-essential, whatever debian/control says.
+deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian)
+
+for set in "$@"; do
+    case "$set" in
+    deb) packages+=("${deb_packages[@]}") ;;
+    *)
+        echo "install-deps: no package set '$set' (there is: deb)" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -12,12 +12,12 @@
 #include "play/player.h"
 #include "shell/round.h"
 #include "shell/screen.h"
+#include "shell/start.h"
 #include "support/datafile_bytes.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -43,23 +43,13 @@ constexpr int FRAMES = 4;
 constexpr int RANDOM_CASES = 8;
 constexpr unsigned SEED = 20261220;
 
-// Start-up as main() runs it, minus the screen, the timer, the controls and the wait on the
-// logo: the memory bitmaps and the null sound driver stand in for them.
+// The game's own start-up, without a display: the memory bitmaps and the silent sound driver
+// stand in for the screen and the sound card.
 [[noreturn]] void start_up_in(const std::string &dir) {
     if (chdir(dir.c_str()) != 0) {
         _exit(3);
     }
-    require_asset_files();
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-        _exit(3);
-    }
-    set_color_depth(GAME_COLOUR_DEPTH);
-    install_sound(DIGI_NONE, MIDI_NONE, nullptr);
-    page[1] = create_bitmap(FIELD_W, FIELD_H);
-    page[0] = load_asset_picture(LOGO_FILE, pal);
-    require_asset(LOGO_FILE, picture_fault(page[0]));
-    clear_bitmap(page[0]);
-    load_assets();
+    start_up(start_with::no_display);
     begin_round();
     for (int i = 0; i < FRAMES; i++) {
         processing_move();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The desktop icon and the PNG writer behind it, read back by ImageMagick: an independent
+// The desktop icons and the PNG writer behind them, read back by ImageMagick: an independent
 // decoder that rejects a wrong checksum, block length or row layout.
 #include "tools/png_writer.h"
 
@@ -47,7 +47,9 @@ std::string decoded_size(const std::string &path) {
     std::FILE *pipe = popen(command.c_str(), "r");
     char text[32] = {};
     if (pipe != nullptr) {
-        std::fgets(text, sizeof text, pipe);
+        if (std::fgets(text, sizeof text, pipe) == nullptr) {
+            text[0] = '\0';
+        }
         pclose(pipe);
     }
     return text;
@@ -105,24 +107,30 @@ TEST(PngWriter, TakesColoursThroughThePaletteWithColourZeroSeeThrough) {
     destroy_bitmap(picture);
 }
 
-// The icon as the build makes it: a 64x64 picture with a see-through border around the bug,
-// and the same bytes on every run.
-TEST(Icon, IsTheSameSeeThroughSquareOnEveryRun) {
-    const std::string first = scratch("first.png");
-    const std::string second = scratch("second.png");
-    const std::string make = std::string("'") + MAKE_ASSETS_PATH + "' --icon ";
-    ASSERT_EQ(std::system((make + "'" + first + "'").c_str()), 0);
-    ASSERT_EQ(std::system((make + "'" + second + "'").c_str()), 0);
-    EXPECT_TRUE(file_bytes(first) == file_bytes(second));
-    EXPECT_EQ(decoded_size(first), "64x64");
-    const std::vector<uint8_t> rgba = decoded_rgba(first);
-    ASSERT_EQ(rgba.size(), 64u * 64u * RGBA_BYTES);
-    const auto alpha = [&](int x, int y) { return rgba[(y * 64 + x) * RGBA_BYTES + 3]; };
-    EXPECT_EQ(alpha(0, 0), 0);
-    EXPECT_EQ(alpha(63, 63), 0);
-    EXPECT_EQ(alpha(32, 32), 255);
-    std::filesystem::remove(first);
-    std::filesystem::remove(second);
+// The icons as the build makes them: every size a desktop asks for, each a square of its own
+// size with see-through corners around an opaque bug, and the same bytes on every run.
+TEST(Icon, EverySizeIsTheSameSeeThroughSquareOnEveryRun) {
+    const std::string first = scratch("first");
+    const std::string second = scratch("second");
+    const std::string make = std::string("'") + MAKE_ASSETS_PATH + "' --icons ";
+    for (const std::string &dir : {first, second}) {
+        std::filesystem::create_directory(dir);
+        ASSERT_EQ(std::system((make + "'" + dir + "'").c_str()), 0);
+    }
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const std::string name = "/" + std::to_string(size) + "x" + std::to_string(size) + ".png";
+        EXPECT_TRUE(file_bytes(first + name) == file_bytes(second + name));
+        EXPECT_EQ(decoded_size(first + name), std::to_string(size) + "x" + std::to_string(size));
+        const std::vector<uint8_t> rgba = decoded_rgba(first + name);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(size) * size * RGBA_BYTES);
+        const auto alpha = [&](int x, int y) { return rgba[(y * size + x) * RGBA_BYTES + 3]; };
+        EXPECT_EQ(alpha(0, 0), 0);
+        EXPECT_EQ(alpha(size - 1, size - 1), 0);
+        EXPECT_EQ(alpha(size / 2, size / 2), 255);
+    }
+    std::filesystem::remove_all(first);
+    std::filesystem::remove_all(second);
 }
 
 } // namespace

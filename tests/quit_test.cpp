@@ -12,10 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int CAUGHT_SIGNALS[] = {SIGINT, SIGTERM, SIGBUS};
+constexpr int CAUGHT_SIGNALS[] = {SIGINT, SIGTERM, SIGTSTP, SIGSEGV, SIGBUS,
+                                  SIGFPE, SIGILL,  SIGABRT, SIGQUIT};
 constexpr int CAUGHT_COUNT = sizeof CAUGHT_SIGNALS / sizeof CAUGHT_SIGNALS[0];
 
 // The test binary's own signal handling comes back after each test, and the request is
@@ -74,6 +79,44 @@ TEST_F(QuitTest, CloseInTheFrameOfTheLastBiteQuitsAndTheFrameStillActs) {
     EXPECT_EQ(cnt_weapon, 1);
     end_round();
     EXPECT_EQ(player.best_score, 4);
+}
+
+// A fatal signal sent from outside waits for the game's next answer, outside any library call,
+// and then ends the process by that signal; the game's own fault (here its own raise) cannot
+// wait and ends it at once. Each case in a child of its own.
+using QuitDeathTest = QuitTest;
+
+void kill_from_another_process(int signal_number) {
+    const pid_t game = getpid();
+    const pid_t sender = fork();
+    if (sender == 0) {
+        kill(game, signal_number);
+        _exit(0);
+    }
+    waitpid(sender, nullptr, 0);
+}
+
+TEST_F(QuitDeathTest, FatalSignalsEndTheProcessByThatSignal) {
+    for (int signal_number : {SIGSEGV, SIGFPE, SIGQUIT}) {
+        SCOPED_TRACE(testing::Message() << "signal " << signal_number);
+        const std::string line = "ended by signal " + std::to_string(signal_number) + "\n";
+        EXPECT_EXIT(
+            {
+                install_quit();
+                kill_from_another_process(signal_number);
+                std::fputs("still running\n", stderr);
+                answer_signals();
+                std::fputs("answered\n", stderr);
+            },
+            testing::KilledBySignal(signal_number), "^still running\nkill-plovek-bug: " + line);
+        EXPECT_EXIT(
+            {
+                install_quit();
+                std::raise(signal_number);
+                std::fputs("still running\n", stderr);
+            },
+            testing::KilledBySignal(signal_number), "^kill-plovek-bug: " + line);
+    }
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // make-assets OUTDIR [--sheet SHEETDIR]: draws and synthesises the game's ten asset files
 // into OUTDIR. Everything is made from code and fixed seeds, so every run gives the same
 // bytes. With --sheet it also writes review pictures of the sprites into SHEETDIR.
-// make-assets --icon FILE.png: writes only the desktop icon, which the game never reads.
+// make-assets --icons DIR: writes only the desktop icons, DIR/<size>x<size>.png, which the game
+// never reads.
 
 #include "assets/assets.h"
 #include "bug.h"
@@ -89,11 +90,11 @@ const char *write_all(const std::string &dir) {
 } // namespace
 
 int main(int argc, char **argv) {
-    const bool icon = argc == 3 && std::strcmp(argv[1], "--icon") == 0;
+    const bool icons = argc == 3 && std::strcmp(argv[1], "--icons") == 0;
     const bool sheet = argc == 4 && std::strcmp(argv[2], "--sheet") == 0;
-    if (argc != 2 && !sheet && !icon) {
+    if (argc != 2 && !sheet && !icons) {
         std::fprintf(stderr, "usage: make-assets OUTDIR [--sheet SHEETDIR]\n"
-                             "       make-assets --icon FILE.png\n");
+                             "       make-assets --icons DIR\n");
         return 2;
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
@@ -101,9 +102,9 @@ int main(int argc, char **argv) {
         return 1;
     }
     set_color_depth(GAME_COLOUR_DEPTH);
-    if (icon) {
-        if (!write_icon(argv[2])) {
-            std::fprintf(stderr, "make-assets: cannot write %s\n", argv[2]);
+    if (icons) {
+        if (!write_icons(argv[2])) {
+            std::fprintf(stderr, "make-assets: cannot write the icons into %s\n", argv[2]);
             return 1;
         }
         return 0;

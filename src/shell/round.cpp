@@ -11,6 +11,7 @@
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/pause.h"
+#include "shell/quit.h"
 #include "shell/screen.h"
 
 #include <allegro.h>
@@ -119,6 +120,7 @@ void play_frame() {
     timer_flag = 0;
     play_tick();
     wait_for_tick();
+    answer_signals();
 }
 
 void play_rounds() {

@@ -37,8 +37,8 @@ void frame_work();
 void play_tick();
 // Called by play_tick: returns whether page[0] needs showing again.
 bool act_on_requests();
-// One tick: its work and display, then the wait for the next tick of the 40 ms timer.
-// Called by play_rounds.
+// One tick: its work and display, the wait for the next tick of the 40 ms timer, then the
+// answer to a stop or a fatal signal that came meanwhile. Called by play_rounds.
 void play_frame();
 // Rounds until Escape or a quit request. Called once by main(), unless a quit request came
 // during the logo.

@@ -1,22 +1,32 @@
 // SPDX-License-Identifier: MIT
-// Test helper, preloaded into the game (LD_PRELOAD): the moment of every copy to the screen,
-// and the allocations made between them, for the pacing test.
+// Test helper, preloaded into the game (LD_PRELOAD): the moment of every copy to the screen
+// and of every tick of the game's timer, and the allocations made between the copies, for the
+// pacing test.
 //
 //   KPB_FRAME_CLOCK=FILE LD_PRELOAD=libkpb-frame-clock.so kill-plovek-bug
 //
 // Each blit() onto the library's screen bitmap is timed on the monotonic clock before it is
-// passed on. Allocations (malloc, calloc, realloc, the aligned forms) are counted apart for
-// the thread that copies to the screen, the game's own, and for every other thread, the
-// library's. When the program ends, FILE gets one line per copy: "<ms> <game allocations so
-// far> <library allocations so far>".
+// passed on. A tick is timed when the timer's callback wakes the game's thread: the wake is a
+// futex system call made through syscall(), timed here before it is passed on. Only wakes of
+// the word the game's thread sleeps on count, so any other futex user stays out. Allocations
+// (malloc, calloc, realloc, the aligned forms) are counted apart for the thread that copies to
+// the screen, the game's own, and for every other thread, the library's. When the program
+// ends, FILE gets the moments in order, one line each:
+//   copy <ms> <game allocations so far> <library allocations so far>
+//   tick <ms>
 #include "support/counted_allocation.h"
 
 #include <allegro.h>
 #include <dlfcn.h>
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -24,6 +34,7 @@
 namespace {
 
 constexpr int MOST_COPIES = 1 << 16;
+constexpr int MOST_TICKS = 1 << 16;
 
 struct copy_moment {
     double ms;
@@ -31,21 +42,36 @@ struct copy_moment {
     long library_allocations;
 };
 
+struct wake_moment {
+    double ms;
+    std::uintptr_t word;
+};
+
 copy_moment moments[MOST_COPIES];
 std::atomic<int> copies{0};
+wake_moment wakes[MOST_TICKS];
+std::atomic<int> wake_count{0};
+// The futex word the game's thread sleeps on between frames: the tick flag.
+std::atomic<std::uintptr_t> tick_word{0};
 std::atomic<long> game_allocations{0};
 std::atomic<long> library_allocations{0};
 std::atomic<pthread_t> game_thread{};
 std::atomic<bool> game_known{false};
 using blit_call = void (*)(BITMAP *, BITMAP *, int, int, int, int, int, int);
 std::atomic<blit_call> real_blit{nullptr};
+using syscall_call = long (*)(long, ...);
+std::atomic<syscall_call> real_syscall{nullptr};
+
+bool on_game_thread() {
+    return game_known.load(std::memory_order_relaxed) &&
+           pthread_equal(pthread_self(), game_thread.load(std::memory_order_relaxed));
+}
 
 } // namespace
 
 void count_allocation() {
-    bool game = game_known.load(std::memory_order_relaxed) &&
-                pthread_equal(pthread_self(), game_thread.load(std::memory_order_relaxed));
-    (game ? game_allocations : library_allocations).fetch_add(1, std::memory_order_relaxed);
+    (on_game_thread() ? game_allocations : library_allocations)
+        .fetch_add(1, std::memory_order_relaxed);
 }
 
 namespace {
@@ -56,26 +82,52 @@ double now_ms() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-void write_moments() {
-    const char *name = std::getenv("KPB_FRAME_CLOCK");
-    std::FILE *out = name != nullptr ? std::fopen(name, "w") : nullptr;
-    if (out == nullptr) {
-        return;
+bool is_tick(const wake_moment &wake) {
+    return wake.word == tick_word.load();
+}
+
+// The copies and the ticks, each already in time order, merged into one timeline.
+void write_moments(std::FILE *out) {
+    int copy_total = std::min(copies.load(), MOST_COPIES);
+    int wake_total = std::min(wake_count.load(), MOST_TICKS);
+    int c = 0;
+    int w = 0;
+    while (c < copy_total || w < wake_total) {
+        if (w < wake_total && !is_tick(wakes[w])) {
+            w++;
+        } else if (w < wake_total && (c == copy_total || wakes[w].ms <= moments[c].ms)) {
+            std::fprintf(out, "tick %.3f\n", wakes[w++].ms);
+        } else {
+            const copy_moment &m = moments[c++];
+            std::fprintf(out, "copy %.3f %ld %ld\n", m.ms, m.game_allocations,
+                         m.library_allocations);
+        }
     }
-    int count = copies.load();
-    for (int i = 0; i < count && i < MOST_COPIES; i++) {
-        std::fprintf(out, "%.3f %ld %ld\n", moments[i].ms, moments[i].game_allocations,
-                     moments[i].library_allocations);
-    }
-    std::fclose(out);
 }
 
 // Written on the way out, after main has returned and the library is down.
 struct at_exit {
     ~at_exit() {
-        write_moments();
+        const char *name = std::getenv("KPB_FRAME_CLOCK");
+        std::FILE *out = name != nullptr ? std::fopen(name, "w") : nullptr;
+        if (out != nullptr) {
+            write_moments(out);
+            std::fclose(out);
+        }
     }
 } writer;
+
+void note_futex(long op, std::uintptr_t word) {
+    if ((op & FUTEX_CMD_MASK) == FUTEX_WAIT && on_game_thread()) {
+        tick_word = word;
+    }
+    if ((op & FUTEX_CMD_MASK) == FUTEX_WAKE) {
+        int i = wake_count.fetch_add(1);
+        if (i < MOST_TICKS) {
+            wakes[i] = {now_ms(), word};
+        }
+    }
+}
 
 } // namespace
 
@@ -95,5 +147,23 @@ void blit(BITMAP *source, BITMAP *dest, int source_x, int source_y, int dest_x, 
         }
     }
     real_blit.load()(source, dest, source_x, source_y, dest_x, dest_y, width, height);
+}
+
+// The kernel takes at most six arguments; whatever the call, all six are passed on.
+long syscall(long number, ...) noexcept {
+    if (real_syscall.load() == nullptr) {
+        real_syscall = reinterpret_cast<syscall_call>(dlsym(RTLD_NEXT, "syscall"));
+    }
+    std::va_list list;
+    va_start(list, number);
+    long a[6];
+    for (long &argument : a) {
+        argument = va_arg(list, long);
+    }
+    va_end(list);
+    if (number == SYS_futex) {
+        note_futex(a[1], static_cast<std::uintptr_t>(a[0]));
+    }
+    return real_syscall.load()(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
 }

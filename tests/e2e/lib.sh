@@ -247,3 +247,19 @@ paused() {
         -fuzz "$FUZZ" -fill white -opaque "rgb($plate)" -fill black +opaque white \
         -format '%[fx:mean > 0.4]' info: | grep -q 1
 }
+
+# logo_then_play: with the game just started, its logo fills the screen; Enter leaves it for
+# the play field over the table. Fails when either picture is not there.
+logo_then_play() {
+    local picture changed
+    sleep 2
+    picture=$(shot logo)
+    changed=$(changed_pixels "$picture" "$DATA/logo.pcx" 640x480+0+0)
+    [ "$changed" -lt 500 ] || fail "$changed pixels of the screen differ from logo.pcx"
+    move 620 470
+    key Return
+    sleep 1.5
+    picture=$(shot field)
+    changed=$(changed_pixels "$picture" "$BACK" "$PLAY_AREA")
+    [ "$changed" -lt 25000 ] || fail "$changed pixels of the play field differ from back.pcx"
+}

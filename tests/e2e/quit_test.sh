@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Ways out besides Escape. The close button, SIGTERM and SIGINT end the game as Escape does,
 # during play and during the logo (which Escape cannot end): status 0 and the closing texts.
-# A fatal signal shuts the library down, giving the display back, and the game dies by it.
+# A fatal signal shuts the library down, giving the display back, and the game dies by it,
+# every time.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
 CLOSE_WINDOW=${KPB_CLOSE_WINDOW:-}
@@ -54,19 +55,30 @@ quits INT play
 quits close play
 quits close logo
 
-# dies signal number: the library shut down before the end (its own line on standard error),
-# the process ended by the signal, no closing texts, no window of the game left.
+# The fatal signals, in play, where the library's display code runs most of the time: the
+# game shuts the library down (the display comes back), says which signal ended it, and dies
+# by that very signal, no closing texts, no window left. Each runs several times
+# (KPB_RACY_RUNS), since the display code may be busy at any moment. Return is held from the
+# start: the logo takes it as soon as its fade-in ends.
+RUNS=${KPB_RACY_RUNS:-2}
+ulimit -c 0
+
 dies() {
-    note "$1 at the logo"
-    start_game
-    sleep 2
-    kill -"$1" "$GAME_PID"
-    wait_exit 10
-    [ "$GAME_STATUS" -eq $((128 + $2)) ] || fail "$1: status $GAME_STATUS"
-    grep -q "^Shutting down Allegro due to signal #$2\$" "$WORK/err" ||
-        fail "$1: the library was not shut down: $(cat "$WORK/err")"
-    [ ! -s "$WORK/out" ] || fail "$1: closing texts printed: $(cat "$WORK/out")"
-    ! "$CLOSE_WINDOW" kill-plovek-bug || fail "$1: the game's window is still there"
+    local run
+    for ((run = 1; run <= RUNS; run++)); do
+        start_game
+        xdotool keydown Return
+        sleep "1.$((RANDOM % 5))"
+        xdotool keyup Return
+        kill -"$1" "$GAME_PID"
+        wait_exit 10
+        [ "$GAME_STATUS" -eq $((128 + $2)) ] || fail "$1, run $run: status $GAME_STATUS"
+        grep -qx "kill-plovek-bug: ended by signal $2" "$WORK/err" ||
+            fail "$1, run $run: no line: $(cat "$WORK/err")"
+        [ ! -s "$WORK/out" ] || fail "$1, run $run: closing texts printed: $(cat "$WORK/out")"
+        ! "$CLOSE_WINDOW" kill-plovek-bug || fail "$1, run $run: the game's window is still there"
+    done
+    note "$1: $RUNS of $RUNS ended by it"
 }
 
 dies SEGV 11
@@ -74,4 +86,5 @@ dies BUS 7
 dies FPE 8
 dies ILL 4
 dies ABRT 6
+dies QUIT 3
 note "passed"

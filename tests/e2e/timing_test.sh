@@ -2,9 +2,17 @@
 # SPDX-License-Identifier: MIT
 # Timing of the game in play: the 40 ms pacing of its frames, the time from a pointer move to
 # the crosshair drawn there on the screen, and no allocation in the game's frames. A library
-# preloaded into the game times every copy to the screen and counts the allocations of the
-# game's thread and of the library's threads; a probe moves the pointer and watches the screen.
-# The bounds are loose, for a loaded machine: they catch a wait that is plainly wrong.
+# preloaded into the game times every copy to the screen and every tick of its timer, and counts
+# the allocations of the game's thread and of the library's threads; a probe moves the pointer
+# and watches the screen. The bounds are loose, for a loaded machine: they catch a wait that is
+# plainly wrong.
+#
+# No frame comes early: each frame's start takes a tick, so between two copies to the screen the
+# frames started (all but the first copy's, which began before) are at most the ticks there plus
+# one. The one is a frame that runs past the next tick: that tick comes before its copy, the
+# frame after starts at once on it and has only until the following tick of the 40 ms grid. A
+# short gap after a long one is that pacing, not a frame too early; the earliest gap is only
+# reported.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
 PROBE=${KPB_LAG_PROBE:-}
@@ -31,24 +39,41 @@ wait_exit 10
 took=$(awk -v a="$pressed" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }')
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS: $(cat "$WORK/err")"
 
-# The last frames before Escape, the frame clock's lines in order.
-tail -n $((FRAMES + 6)) "$WORK/frames" | head -n $((FRAMES + 1)) >"$WORK/play"
-[ "$(wc -l <"$WORK/play")" -eq $((FRAMES + 1)) ] || fail "only $(wc -l <"$WORK/frames") frames"
-read -r mean earliest latest game library <<<"$(awk '
-    NR == 1 { first = $1; last = $1; g = $2; l = $3; next }
-    { gap = $1 - last; last = $1
-      if (NR == 2 || gap < lo) lo = gap
-      if (NR == 2 || gap > hi) hi = gap }
-    END { printf "%.3f %.2f %.2f %d %d\n", (last - first) / (NR - 1), lo, hi, $2 - g, $3 - l }
-' "$WORK/play")"
+# The last frames before Escape and the ticks among them. Between the copies p < q, q - p frames
+# started; less the ticks between them, that is the rise of "copies less ticks so far" from p
+# to q, and its greatest rise over the stretch must be at most 1.
+read -r copied mean earliest latest ticks beyond from to game library <<<"$(awk -v frames=$FRAMES '
+    $1 == "tick" { ticks++ }
+    $1 == "copy" { n++; ms[n] = $2; g[n] = $3; l[n] = $4; before[n] = ticks }
+    END {
+        last = n - 5; first = last - frames
+        if (first < 1) { print n; exit }
+        for (k = first; k <= last; k++) {
+            d = k - before[k]
+            if (k > first) {
+                gap = ms[k] - ms[k - 1]
+                if (k == first + 1 || gap < lo) lo = gap
+                if (k == first + 1 || gap > hi) hi = gap
+                if (k == first + 1 || d - low > beyond) { beyond = d - low; from = ms[at]; to = ms[k] }
+            }
+            if (k == first || d < low) { low = d; at = k }
+        }
+        printf "%d %.3f %.2f %.2f %d %d %.1f %.1f %d %d\n", n, (ms[last] - ms[first]) / frames, lo, hi,
+            before[last] - before[first], beyond, from - ms[first], to - ms[first], g[last] - g[first],
+            l[last] - l[first]
+    }
+' "$WORK/frames")"
+[ -n "${mean:-}" ] || fail "only $copied frames"
 median=$(sed -n 's/^median //p' "$WORK/lag")
-note "over $FRAMES frames: mean gap $mean ms, earliest $earliest ms, latest $latest ms"
+note "over $FRAMES frames: $ticks ticks, mean gap $mean ms, earliest $earliest ms, latest $latest ms"
+note "frames started beyond the ticks between two copies: at most $beyond (1 allowed)"
 note "hand to screen: median $median ms over $(grep -c '^lag' "$WORK/lag") of $MOVES moves"
 note "Escape to the end of the process: $took s"
 note "allocations over $FRAMES frames: game thread $game, library threads $library"
 
 awk -v m="$mean" 'BEGIN { exit !(m > 39 && m < 41) }' || fail "mean gap $mean ms, not 40"
-awk -v e="$earliest" 'BEGIN { exit !(e > 20) }' || fail "a frame came after $earliest ms"
+[ "$beyond" -le 1 ] ||
+    fail "frames came early: from $from to $to ms into the stretch, $beyond more started than ticks came"
 awk -v m="$median" 'BEGIN { exit !(m < 80) }' || fail "hand to screen takes $median ms"
 awk -v t="$took" 'BEGIN { exit !(t <= 1.5) }' || fail "the game took $took s to end after Escape"
 [ "$game" -eq 0 ] || fail "the game's thread allocated $game times in $FRAMES frames"

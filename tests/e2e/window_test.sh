@@ -98,13 +98,14 @@ in_window=$(shot playing_in_window)
 [ "$(cartridges "$in_window" 0 0 $SCALE)" -eq 7 ] || fail "the magazine changed in the switches"
 
 # A shot aimed at frame pixel (300, 150): its mark's white-hot centre lies on the shot's aiming
-# point, 7 pixels right of the pointer. Right after the shot the crosshair is moved off the
-# mark and the field is frozen.
+# point, 7 pixels right of the pointer. With the release, the crosshair is moved off the mark
+# and P pressed, all in one go: the frame that fires, or the next, pauses, so the mark is
+# caught within its first two of six frames however slowly this machine runs the script.
 aim_x=300
 aim_y=150
 xdotool mousemove $((aim_x * SCALE + 1)) $((aim_y * SCALE + 1))
 sleep 0.2
-xdotool mousedown 1 sleep 0.1 mouseup 1 sleep 0.06 mousemove 1000 700 sleep 0.03 keydown p sleep 0.1 keyup p
+xdotool mousedown 1 sleep 0.1 mouseup 1 mousemove 1000 700 keydown p sleep 0.1 keyup p
 sleep 0.3
 marked=$(shot marked)
 read -r r g b <<<"$(palette_rgb 112)"

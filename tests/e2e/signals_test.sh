@@ -1,0 +1,116 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# Quit and stop signals at any moment. SIGTERM and SIGINT in the first milliseconds, while the
+# library is still starting, end the game as a quit request does: status 0 and the closing
+# texts. A burst of them in play, going on through shutdown, cannot kill it before its texts.
+# Ctrl-Z at a terminal lets go of the keyboard and pointer while stopped, fg takes them back.
+source "$(dirname "$0")/lib.sh" "$@" || exit 1
+
+SEND_SIGNAL=${KPB_SEND_SIGNAL:-}
+GRAB_CHECK=${KPB_GRAB_CHECK:-}
+[ -x "$SEND_SIGNAL" ] || fail "no signal sender in KPB_SEND_SIGNAL"
+[ -x "$GRAB_CHECK" ] || fail "no grab check in KPB_GRAB_CHECK"
+RUNS=${KPB_RACY_RUNS:-2}
+TITLE='Kill Plovek Bug. ver 0.0002 beta :) '
+
+# closed_cleanly what: status 0 and the six closing lines, the title second.
+closed_cleanly() {
+    [ "$GAME_STATUS" -eq 0 ] || fail "$1: status $GAME_STATUS, $(grep -v '^ALSA' "$WORK/err")"
+    # Seen twice, not understood: status 0 and no output file. Tell which of the two is gone.
+    [ -d "$WORK" ] || fail "$1: the scratch folder $WORK is gone"
+    [ -f "$WORK/out" ] || fail "$1: the game's output file is gone: $(ls -la "$WORK")"
+    [ "$(wc -l <"$WORK/out")" -eq 6 ] || fail "$1: $(wc -l <"$WORK/out") closing lines"
+    [ "$(sed -n 2p "$WORK/out")" = "$TITLE" ] || fail "$1: no title line"
+}
+
+# Milliseconds after the game's first instruction (when it is seen holding the signal). The
+# sanitized build's leak check at exit takes over a second: the first case has it, the many
+# others, which only move the signal in time, go without.
+LEAK_CHECK=${ASAN_OPTIONS:-}
+for ms in 0 1 2 5 10 20 50; do
+    for signal in TERM INT; do
+        for ((run = 1; run <= RUNS; run++)); do
+            start_game
+            "$SEND_SIGNAL" "$GAME_PID" "$GAME" "$(kill -l "$signal")" "$ms" ||
+                fail "SIG$signal at $ms ms: the game never held the signal"
+            wait_exit 10
+            closed_cleanly "SIG$signal at $ms ms, run $run"
+            head -1 "$WORK/out" | grep -qx 'Your Best Score : 0 ' ||
+                fail "SIG$signal at $ms ms: $(head -1 "$WORK/out")"
+            [ -z "$LEAK_CHECK" ] || export ASAN_OPTIONS="$LEAK_CHECK:detect_leaks=0"
+        done
+    done
+done
+note "SIGTERM and SIGINT at 0 to 50 ms: $RUNS runs each, all quit cleanly"
+[ -z "$LEAK_CHECK" ] || export ASAN_OPTIONS="$LEAK_CHECK"
+
+for ((run = 1; run <= RUNS; run++)); do
+    start_play
+    "$SEND_SIGNAL" "$GAME_PID" "$GAME" "$(kill -l TERM)" 0 200 2 2>/dev/null
+    wait_exit 10
+    closed_cleanly "200 SIGTERMs in play, run $run"
+done
+note "200 SIGTERMs 2 ms apart in play: $RUNS runs, all quit cleanly"
+
+# Ctrl-Z at a terminal: the game runs under an interactive shell in a tmux server of our own.
+TMUX_SOCKET="kpb-signals-$$"
+term() {
+    tmux -L "$TMUX_SOCKET" "$@"
+}
+trap 'term kill-server 2>/dev/null; cleanup' EXIT
+
+# grabbed yes|no: waits up to 3 s for the keyboard and pointer to be held by the game or free.
+grabbed() {
+    local want=$1 tries
+    for ((tries = 0; tries < 30; tries++)); do
+        if "$GRAB_CHECK" >/dev/null; then
+            [ "$want" = no ] && return 0
+        else
+            [ "$want" = yes ] && return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# state letter: waits up to 3 s for the game's process state (T stopped, S or R running).
+in_state() {
+    local tries
+    for ((tries = 0; tries < 30; tries++)); do
+        grep -Eq "^State:\s+[$1]" "/proc/$GAME_PID/status" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# stop_and_go where: Ctrl-Z frees the keyboard and pointer, fg takes them back.
+stop_and_go() {
+    term send-keys C-z
+    in_state T || fail "Ctrl-Z at the $1: the game did not stop"
+    grabbed no || fail "Ctrl-Z at the $1: still $("$GRAB_CHECK") while stopped"
+    term send-keys fg Enter
+    in_state SR || fail "fg at the $1: the game did not go on"
+    grabbed yes || fail "fg at the $1: the keyboard and pointer were not taken back"
+}
+
+term new-session -d -x 100 -y 20 "bash --norc --noprofile -i"
+# The job is a shell that runs the game and keeps its status: the terminal's shell would take
+# the stop itself for the status.
+term send-keys "cd '$DATA' && DISPLAY='$DISPLAY' bash -c \"'$GAME' >'$WORK/out' 2>'$WORK/err'; echo \\\$? >'$WORK/status'\"" Enter
+grabbed yes || fail "the game at the terminal never took the keyboard and pointer"
+GAME_PID=$(pgrep -P "$(pgrep -P "$(term list-panes -F '#{pane_pid}')")")
+[ -n "$GAME_PID" ] || fail "no game under the terminal's shell"
+stop_and_go logo
+key Return
+sleep 1.5
+stop_and_go play
+kill -TERM "$GAME_PID"
+for ((tries = 0; tries < 100; tries++)); do
+    [ -s "$WORK/status" ] && break
+    sleep 0.1
+done
+GAME_PID=""
+GAME_STATUS=$(cat "$WORK/status" 2>/dev/null || echo none)
+closed_cleanly "SIGTERM after Ctrl-Z and fg"
+note "Ctrl-Z and fg at the logo and in play: input let go and taken back"
+note "passed"

@@ -1,0 +1,77 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# Hostile surroundings at start and at the end. With standard error closed and no sound card,
+# the game still starts and quits cleanly. Where the library's threads cannot start (too few
+# processes allowed, too little address space), it ends with one line naming the part that
+# failed and status 1, not "no display". Closing texts that cannot be written give a line on
+# standard error and status 1.
+source "$(dirname "$0")/lib.sh" "$@" || exit 1
+
+game_line() {
+    grep '^kill-plovek-bug: ' "$WORK/err"
+}
+
+# The game under a command that changes its surroundings, output to $WORK/out and $WORK/err.
+start_under() {
+    (cd "$DATA" && exec "$@" "$GAME" >"$WORK/out" 2>"$WORK/err") &
+    GAME_PID=$!
+}
+
+# Closed standard error: the sound library's complaints must not reach the X connection.
+(cd "$DATA" && exec "$GAME" >"$WORK/out" 2>&-) &
+GAME_PID=$!
+sleep 1.5
+kill -TERM "$GAME_PID"
+wait_exit 10
+[ "$GAME_STATUS" -eq 0 ] || fail "standard error closed: status $GAME_STATUS"
+[ "$(wc -l <"$WORK/out")" -eq 6 ] || fail "standard error closed: no closing texts"
+note "standard error closed: plays and quits"
+
+# Closing texts into a full device.
+(cd "$DATA" && exec "$GAME" >/dev/full 2>"$WORK/err") &
+GAME_PID=$!
+sleep 1.5
+kill -TERM "$GAME_PID"
+wait_exit 10
+[ "$GAME_STATUS" -eq 1 ] || fail "standard output full: status $GAME_STATUS"
+[ "$(game_line)" = "kill-plovek-bug: standard output: No space left on device" ] ||
+    fail "standard output full: $(game_line)"
+note "standard output full: the line and status 1"
+
+# Limits where the library's threads cannot start, or memory runs out. The process limit counts every process of
+# the user, and binds only an ordinary one: as root the game runs as nobody.
+# nobody reaches the display through a copy of the X authority file (xvfb-run makes one only
+# its user can read).
+as_user=()
+limits=()
+if [ "$(id -u)" -eq 0 ]; then
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    if [ -n "${XAUTHORITY:-}" ]; then
+        chmod 711 "$WORK"
+        cp "$XAUTHORITY" "$WORK/xauthority"
+        chmod 644 "$WORK/xauthority"
+        as_user=(env XAUTHORITY="$WORK/xauthority" "${as_user[@]}")
+    fi
+fi
+if "${as_user[@]}" test -r "$DATA/$(basename "$BACK")"; then
+    limits+=(
+        "1 process|prlimit --nproc=1:1|graphics library: cannot start a thread"
+        "2 processes|prlimit --nproc=2:2|(graphics library|timer): cannot start a thread"
+    )
+else
+    note "process limits skipped: nobody cannot read $DATA"
+fi
+# The address sanitizer cannot run at all in 40 MiB.
+[ -z "${ASAN_OPTIONS:-}" ] &&
+    limits+=("40 MiB of address space|prlimit --as=41943040|memory: 40 MiB of address space allowed, the game needs 64")
+for limit in "${limits[@]}"; do
+    IFS='|' read -r what command line <<<"$limit"
+    # shellcheck disable=SC2086
+    start_under "${as_user[@]}" $command
+    wait_exit 10
+    [ "$GAME_STATUS" -eq 1 ] || fail "$what: status $GAME_STATUS, $(game_line)"
+    game_line | grep -Eqx "kill-plovek-bug: $line.*" || fail "$what: $(cat "$WORK/err")"
+    [ "$(game_line | wc -l)" -eq 1 ] || fail "$what: $(game_line)"
+    note "$what: $(game_line)"
+done
+note "passed"
