@@ -67,6 +67,22 @@ ramps() {
              END { print f + 0, y + 0 }' <(palette_lines) -
 }
 
+# unscorched picture: a copy of the picture with the scorch marks' soot and char put back to
+# the table, so that a bug crossing a mark's rays makes a blob of its own size; prints its
+# path. The scorch ramp is the marks' alone.
+SCORCH=176
+unscorched() {
+    local i soot=()
+    for ((i = SCORCH; i < SCORCH + 16; i++)); do
+        soot+=(-opaque "rgb($(palette_rgb $i | tr ' ' ,))")
+    done
+    convert "$1" -fuzz 1% -fill "rgb(255,0,255)" "${soot[@]}" \
+        -fuzz 0 -fill black +opaque "rgb(255,0,255)" -fill white -opaque "rgb(255,0,255)" \
+        "$1.soot.png"
+    convert "$1" "$BACK" "$1.soot.png" -composite "$1.clean.png"
+    echo "$1.clean.png"
+}
+
 # moving_sizes a b: the areas of the blobs of picture a that are not in picture b at the same
 # place and size: the bugs, leaving out the explosions that stay on the field. Only bugs
 # wholly on the field count, and nothing as small as a shot's mark.
@@ -77,7 +93,7 @@ moving_sizes() {
                  if (bx[i] == $2 && by[i] == $3 && (ba[i] - $1) ^ 2 < ($1 / 30) ^ 2) next
              }
              print $1
-         }' <(bugs_in "$2") <(bugs_in "$1")
+         }' <(bugs_in "$(unscorched "$2")") <(bugs_in "$(unscorched "$1")")
 }
 
 # worth picture later: how good a picture of play is, or nothing when it lacks a shot mark
@@ -95,7 +111,7 @@ worth() {
 mkdir -p "$OUT"
 start_game
 sleep 2
-save "$(shot title)" title
+save "$(shot title)" title || fail "no title screen saved"
 note "title screen saved"
 
 move 620 470
@@ -138,5 +154,5 @@ done
 key Escape
 wait_exit 10
 [ "$best" -ge 0 ] || fail "no bug shot down after a bite in $TRIES volleys"
-save "$WORK/best.png" play
+save "$WORK/best.png" play || fail "no picture of play saved"
 note "round in play saved (worth $best)"
