@@ -55,19 +55,22 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 if "${as_user[@]}" test -r "$DATA/$(basename "$BACK")"; then
     limits+=(
-        "1 process|prlimit --nproc=1:1|graphics library: cannot start a thread"
-        "2 processes|prlimit --nproc=2:2|(graphics library|timer): cannot start a thread"
+        "1 process|user|prlimit --nproc=1:1|graphics library: cannot start a thread"
+        "2 processes|user|prlimit --nproc=2:2|(graphics library|timer): cannot start a thread"
     )
 else
     note "process limits skipped: nobody cannot read $DATA"
 fi
-# The address sanitizer cannot run at all in 40 MiB.
+# The address sanitizer cannot run at all in 40 MiB. The address-space limit binds root too,
+# so the game runs as whoever runs the test (nobody may not reach a private build folder).
 [ -z "${ASAN_OPTIONS:-}" ] &&
-    limits+=("40 MiB of address space|prlimit --as=41943040|memory: 40 MiB of address space allowed, the game needs 64")
+    limits+=("40 MiB of address space|self|prlimit --as=41943040|memory: 40 MiB of address space allowed, the game needs 64")
 for limit in "${limits[@]}"; do
-    IFS='|' read -r what command line <<<"$limit"
+    IFS='|' read -r what who command line <<<"$limit"
+    runner=()
+    [ "$who" = user ] && runner=("${as_user[@]}")
     # shellcheck disable=SC2086
-    start_under "${as_user[@]}" $command
+    start_under "${runner[@]}" $command
     wait_exit 10
     [ "$GAME_STATUS" -eq 1 ] || fail "$what: status $GAME_STATUS, $(game_line)"
     game_line | grep -Eqx "kill-plovek-bug: $line.*" || fail "$what: $(cat "$WORK/err")"
