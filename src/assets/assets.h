@@ -108,8 +108,19 @@ std::string datafile_fault(const DATAFILE *file, int objects, const int (&drawn)
 // When none of the ten is in the working directory, a second line names the folder searched
 // and how to start the game from its data folder.
 void require_asset_files();
-// Called by each load_… right after its load; does nothing when `fault` is empty.
+// Called by each load_… right after its load (through load_checked_datafile for the data
+// files); does nothing when `fault` is empty.
 void require_asset(const char *name, const std::string &fault);
+
+// A module's data file, loaded from its held bytes and checked at once: what each module's
+// load_… does with its own file. Stops the game when the file is unfit.
+template <std::size_t N>
+DATAFILE *load_checked_datafile(const char *name, int objects, const int (&drawn)[N]) {
+    DATAFILE *file = load_asset_datafile(name);
+    require_asset(name, datafile_fault(file, objects, drawn));
+    return file;
+}
+
 // Back to text mode, one line "kill-plovek-bug: <what>: <fault>" on standard error (and the
 // `hint` as a second line when there is one), exit status 1. The game never runs on half its
 // assets or a screen it could not set.

@@ -14,8 +14,7 @@ tag_fast_sprite fast_disp[DISP_OBJECTS];
 constexpr int DISP_DRAWN[] = {DISP_MARK, DISP_AMMO, DISP_EMPTY, DISP_HEART};
 
 void load_disp() {
-    disp_img = load_asset_datafile(DISP_FILE);
-    require_asset(DISP_FILE, datafile_fault(disp_img, DISP_OBJECTS, DISP_DRAWN));
+    disp_img = load_checked_datafile(DISP_FILE, DISP_OBJECTS, DISP_DRAWN);
     convert_disp_img();
 }
 

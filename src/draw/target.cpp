@@ -15,8 +15,7 @@ tag_fast_sprite fast_target[TARGET_OBJECTS];
 constexpr int TARGET_DRAWN[] = {TARGET_PLAIN, TARGET_OVER_ENEMY, TARGET_EMPTY, TARGET_EXTRA};
 
 void load_target() {
-    target_img = load_asset_datafile(TARGET_FILE);
-    require_asset(TARGET_FILE, datafile_fault(target_img, TARGET_OBJECTS, TARGET_DRAWN));
+    target_img = load_checked_datafile(TARGET_FILE, TARGET_OBJECTS, TARGET_DRAWN);
     convert_target_img();
 }
 

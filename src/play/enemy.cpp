@@ -21,8 +21,7 @@ tag_fast_sprite fast_bug[ENEMY_OBJECTS];
 constexpr int ENEMY_DRAWN[] = {0, 1, 2, 3, 4, 5};
 
 void load_enemy() {
-    enemy_img = load_asset_datafile(ENEMY_FILE);
-    require_asset(ENEMY_FILE, datafile_fault(enemy_img, ENEMY_OBJECTS, ENEMY_DRAWN));
+    enemy_img = load_checked_datafile(ENEMY_FILE, ENEMY_OBJECTS, ENEMY_DRAWN);
     convert_enemy_img();
     ene_frame[BUG_SET].act[ROW_FRONT] = {0, 1};
     ene_frame[BUG_SET].act[ROW_FALL] = {2, 3};

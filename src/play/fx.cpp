@@ -15,8 +15,7 @@ tag_fast_sprite fast_fx[FX_OBJECTS];
 constexpr int FX_DRAWN[] = {1, 2, 3, 4, 5};
 
 void load_fx() {
-    fx_img = load_asset_datafile(FX_FILE);
-    require_asset(FX_FILE, datafile_fault(fx_img, FX_OBJECTS, FX_DRAWN));
+    fx_img = load_checked_datafile(FX_FILE, FX_OBJECTS, FX_DRAWN);
     convert_fx_img();
 }
 
