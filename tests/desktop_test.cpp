@@ -80,14 +80,17 @@ TEST_F(DesktopTest, EachDesktopKeyAsksOncePerPress) {
     };
     for (const key_case &c : cases) {
         SCOPED_TRACE(c.name);
+        auto press_and_expect = [&c] {
+            for (int k : c.held) {
+                key[k] = 1;
+            }
+            run_frame();
+            EXPECT_EQ(take_pause_request(), c.pause == 1);
+            EXPECT_EQ(take_display_request(), c.display == 1);
+        };
         reset_game();
         reset_desktop();
-        for (int k : c.held) {
-            key[k] = 1;
-        }
-        run_frame();
-        EXPECT_EQ(take_pause_request(), c.pause == 1);
-        EXPECT_EQ(take_display_request(), c.display == 1);
+        press_and_expect();
         // Held on: no second request; let go and pressed again: one more.
         for (int i = 0; i < 5; i++) {
             run_frame();
@@ -96,12 +99,7 @@ TEST_F(DesktopTest, EachDesktopKeyAsksOncePerPress) {
         EXPECT_FALSE(take_display_request());
         release_all_keys();
         run_frame();
-        for (int k : c.held) {
-            key[k] = 1;
-        }
-        run_frame();
-        EXPECT_EQ(take_pause_request(), c.pause == 1);
-        EXPECT_EQ(take_display_request(), c.display == 1);
+        press_and_expect();
     }
 }
 
