@@ -12,6 +12,7 @@
 
 #include <X11/Xlib.h>
 #include <allegro.h>
+#include <alsa/asoundlib.h>
 
 #include <cerrno>
 #include <chrono>
@@ -173,6 +174,14 @@ static void start_sound(int driver) {
     }
 }
 
+// ALSA reads its configuration into a tree when the library's digital sound starts and keeps it
+// for the life of the process. It is freed on the way out, once the library's sound is gone
+// (remove_sound does nothing when it already is), so no exit leaves it behind.
+static void release_sound_library() {
+    remove_sound();
+    snd_config_update_free_global();
+}
+
 static void start_library(start_with mode) {
     if (mode == start_with::no_display) {
         if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
@@ -188,6 +197,7 @@ static void start_library(start_with mode) {
     start_timer();
     start_input();
     start_sound(DIGI_AUTODETECT);
+    std::atexit(release_sound_library);
     take_signals();
 }
 

@@ -23,10 +23,7 @@ closed_cleanly() {
     [ "$(sed -n 2p "$WORK/out")" = "$TITLE" ] || fail "$1: no title line"
 }
 
-# Milliseconds after the game's first instruction (when it is seen holding the signal). The
-# sanitized build's leak check at exit takes over a second: the first case has it, the many
-# others, which only move the signal in time, go without.
-LEAK_CHECK=${ASAN_OPTIONS:-}
+# Milliseconds after the game's first instruction (when it is seen holding the signal).
 for ms in 0 1 2 5 10 20 50; do
     for signal in TERM INT; do
         for ((run = 1; run <= RUNS; run++)); do
@@ -37,12 +34,10 @@ for ms in 0 1 2 5 10 20 50; do
             closed_cleanly "SIG$signal at $ms ms, run $run"
             head -1 "$WORK/out" | grep -qx 'Your Best Score : 0 ' ||
                 fail "SIG$signal at $ms ms: $(head -1 "$WORK/out")"
-            [ -z "$LEAK_CHECK" ] || export ASAN_OPTIONS="$LEAK_CHECK:detect_leaks=0"
         done
     done
 done
 note "SIGTERM and SIGINT at 0 to 50 ms: $RUNS runs each, all quit cleanly"
-[ -z "$LEAK_CHECK" ] || export ASAN_OPTIONS="$LEAK_CHECK"
 
 for ((run = 1; run <= RUNS; run++)); do
     start_play
