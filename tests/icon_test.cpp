@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The desktop icons and the PNG writer behind them, read back by ImageMagick: an independent
 // decoder that rejects a wrong checksum, block length or row layout.
+#include "support/scratch.h"
 #include "tools/png_writer.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string scratch(const char *name) {
-    return (std::filesystem::temp_directory_path() /
-            (std::string("kpb-icon-") + std::to_string(getpid()) + "-" + name))
-        .string();
-}
 
 std::vector<uint8_t> file_bytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,11 +68,10 @@ class PngRoundTrip : public testing::TestWithParam<Size> {};
 TEST_P(PngRoundTrip, DecodesToTheSamePixels) {
     const Size size = GetParam();
     const std::vector<uint8_t> rgba = pattern(size.w, size.h);
-    const std::string path = scratch("round.png");
+    const std::string path = scratch_path("round.png");
     ASSERT_TRUE(write_png(path, png_bytes(size.w, size.h, rgba)));
     EXPECT_EQ(decoded_size(path), std::to_string(size.w) + "x" + std::to_string(size.h));
     EXPECT_TRUE(decoded_rgba(path) == rgba);
-    std::filesystem::remove(path);
 }
 
 // One pixel; odd sizes; just over one stored block (65535 bytes) of rows; several blocks.
@@ -110,8 +104,8 @@ TEST(PngWriter, TakesColoursThroughThePaletteWithColourZeroSeeThrough) {
 // The icons as the build makes them: every size a desktop asks for, each a square of its own
 // size with see-through corners around an opaque bug, and the same bytes on every run.
 TEST(Icon, EverySizeIsTheSameSeeThroughSquareOnEveryRun) {
-    const std::string first = scratch("first");
-    const std::string second = scratch("second");
+    const std::string first = scratch_path("first");
+    const std::string second = scratch_path("second");
     const std::string make = std::string("'") + MAKE_ASSETS_PATH + "' --icons ";
     for (const std::string &dir : {first, second}) {
         std::filesystem::create_directory(dir);
@@ -129,8 +123,6 @@ TEST(Icon, EverySizeIsTheSameSeeThroughSquareOnEveryRun) {
         EXPECT_EQ(alpha(size - 1, size - 1), 0);
         EXPECT_EQ(alpha(size / 2, size / 2), 255);
     }
-    std::filesystem::remove_all(first);
-    std::filesystem::remove_all(second);
 }
 
 } // namespace

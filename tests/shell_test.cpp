@@ -14,6 +14,7 @@
 #include "shell/round.h"
 #include "shell/screen.h"
 #include "support/allegro_env.h"
+#include "support/scratch.h"
 #include "support/fixture_art.h"
 
 #include <allegro.h>
@@ -276,9 +277,7 @@ class StartupChecks : public ::testing::Test {
     std::string folder;
 
     void SetUp() override {
-        char name[] = "/tmp/kpb-shell-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder = name;
+        folder = scratch_dir();
         std::FILE *file = std::fopen((folder + "/ok.pcx").c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fputs("some bytes", file);
@@ -287,13 +286,6 @@ class StartupChecks : public ::testing::Test {
         // Present and readable, though a load would find nothing in it.
         file = std::fopen((folder + "/empty.wav").c_str(), "wb");
         std::fclose(file);
-    }
-
-    void TearDown() override {
-        std::remove((folder + "/ok.pcx").c_str());
-        std::remove((folder + "/empty.wav").c_str());
-        rmdir((folder + "/folder.pcx").c_str());
-        rmdir(folder.c_str());
     }
 };
 
