@@ -28,7 +28,7 @@ quits() {
     note "$1 during the $2"
     if [ "$2" = logo ]; then
         start_game
-        sleep 2
+        wait_logo
     else
         start_play
     fi

@@ -89,15 +89,16 @@ stop_and_go() {
 }
 
 term new-session -d -x 100 -y 20 "bash --norc --noprofile -i"
+rm -f "$WORK/probe" # the last game's
 # The job is a shell that runs the game and keeps its status: the terminal's shell would take
 # the stop itself for the status.
-term send-keys "cd '$DATA' && DISPLAY='$DISPLAY' bash -c \"'$GAME' >'$WORK/out' 2>'$WORK/err'; echo \\\$? >'$WORK/status'\"" Enter
+term send-keys "cd '$DATA' && DISPLAY='$DISPLAY' ${PROBE_ENV[*]} bash -c \"'$GAME' >'$WORK/out' 2>'$WORK/err'; echo \\\$? >'$WORK/status'\"" Enter
 grabbed yes || fail "the game at the terminal never took the keyboard and pointer"
 GAME_PID=$(pgrep -P "$(pgrep -P "$(term list-panes -F '#{pane_pid}')")")
 [ -n "$GAME_PID" ] || fail "no game under the terminal's shell"
 stop_and_go logo
 key Return
-sleep 1.5
+wait_play
 stop_and_go play
 kill -TERM "$GAME_PID"
 for ((tries = 0; tries < 100; tries++)); do
