@@ -111,8 +111,12 @@ own_display() {
 [ -x "$GAME" ] || fail "no game binary at $GAME"
 [ -f "$PROBE_LIB" ] || fail "no input probe library in KPB_INPUT_PROBE_LIB"
 
-# The environment that preloads the input probe into a game, reporting to $WORK/probe.
-PROBE_ENV=(KPB_INPUT_PROBE="$WORK/probe" LD_PRELOAD="$PROBE_LIB${LD_PRELOAD:+:$LD_PRELOAD}")
+# The environment that preloads the input probe into a game, reporting to $WORK/probe, ahead
+# of whatever else is preloaded (as the caller's LD_PRELOAD says at the time).
+probe_env() {
+    PROBE_ENV=(KPB_INPUT_PROBE="$WORK/probe" LD_PRELOAD="$PROBE_LIB${LD_PRELOAD:+:$LD_PRELOAD}")
+}
+probe_env
 
 # start_game [folder]: the game runs with the folder (default: the data folder) as its working
 # directory, the input probe preloaded; its standard output and error go to $WORK/out and
@@ -120,6 +124,7 @@ PROBE_ENV=(KPB_INPUT_PROBE="$WORK/probe" LD_PRELOAD="$PROBE_LIB${LD_PRELOAD:+:$L
 start_game() {
     local folder=${1:-$DATA}
     rm -f "$WORK/probe"
+    probe_env
     (cd "$folder" && exec env "${PROBE_ENV[@]}" "$GAME" >"$WORK/out" 2>"$WORK/err") &
     GAME_PID=$!
 }
