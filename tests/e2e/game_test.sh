@@ -33,8 +33,11 @@ frozen() {
 # leaves on the release from the place of the crosshair in the frame before, 7 pixels left of
 # its aiming point, and flies 3 deeper a frame from -7: a bug wandering at depth z moves
 # 11 - z pixels a frame and is met ceil((z + 5) / 3) frames after the shot leaves.
-LEAD=4 # frames from the frozen frame until the shot leaves: the resume, a frame with the new
-# crosshair, the release
+# Frames from the frozen frame until the shot leaves: the resume, at least a frame with the
+# new crosshair, the release, each seen by the game before the next is sent. How many depends
+# on how fast this machine runs the script beside the game: each attempt counts them, and the
+# next aims by the count.
+LEAD=10
 aim_and_fire() {
     local a b a_at x y dx dy
     xdotool mousedown 1
@@ -64,6 +67,9 @@ aim_and_fire() {
     key p
     xdotool mouseup 1
     game_sees "button 1 let go" "!(BUTTONS & 1)"
+    # Read at the poll after the release's: one frame after the shot left.
+    LEAD=$((COPIES - FROZEN_AT - 1))
+    note "the shot left $LEAD frames after the frozen frame"
 }
 
 # Shooting first, before bites leave explosions on the field.
