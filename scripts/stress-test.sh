@@ -9,7 +9,7 @@
 #     --taskset    the runs and the load on cores 0 and 1 only (taskset -c 0,1 make test,
 #                  stress-ng --cpu 2 --taskset 0,1): a small machine, fully loaded
 #     --slowest N  how many of the slowest tests to list per run (default 5)
-#     --keep       keep each run's clone and log (they are named at the end)
+#     --keep       keep each run's clone too (its log is always kept, in build/stress-logs/)
 # Without --taskset the load is stress-ng --cpu $(nproc): one busy worker on every core.
 set -euo pipefail
 
@@ -35,6 +35,8 @@ done
 "$ROOT/scripts/install-deps.sh" stress
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/kpb-stress-$$.XXXXXX")
+LOGS="$ROOT/build/stress-logs"
+mkdir -p "$LOGS"
 LOAD_PID=""
 stop_load() {
     if [ -n "$LOAD_PID" ]; then
@@ -70,7 +72,7 @@ LOAD_PID=$!
 passed=0
 for ((run = 1; run <= RUNS; run++)); do
     clone="$WORK/run-$run"
-    log="$WORK/run-$run.log"
+    log="$LOGS/$(date +%Y%m%d-%H%M%S)-$$-run-$run.log"
     git clone -q "$ROOT" "$clone"
     start=$(date +%s)
     status=0
@@ -94,7 +96,7 @@ for ((run = 1; run <= RUNS; run++)); do
         sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
         sort -rn | head -n "$SLOWEST" | awk '{ printf "    %8.2f s  %s\n", $1, $2 }'
     [ -n "$KEEP" ] || rm -rf "$clone"
-    [ -z "$KEEP" ] || echo "  log: $log"
+    echo "  log: $log"
 done
 stop_load
 echo "stress-test: $passed of $RUNS run(s) passed"
