@@ -9,12 +9,12 @@
 //   kpb-bench --worst-frames N      only N worst frames, for callgrind to count
 #include "assets/assets.h"
 #include "input/control.h"
+#include "platform/display.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 
 #include "support/fixture_art.h"
 

@@ -6,9 +6,9 @@
 #include "assets/assets.h"
 #include "draw/target.h"
 #include "input/sound.h"
+#include "platform/display.h"
 #include "play/fx.h"
 #include "play/player.h"
-#include "shell/screen.h"
 #include "support/allegro_env.h"
 
 #include <allegro.h>

@@ -9,9 +9,9 @@
 
 #include "assets/assets.h"
 #include "assets/file_check.h"
+#include "platform/display.h"
 #include "play/player.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 #include "shell/start.h"
 #include "support/datafile_bytes.h"
 

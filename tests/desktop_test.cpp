@@ -4,6 +4,7 @@
 // pixels at any window scale, the window's factor and title, and the program's arguments.
 #include "assets/assets.h"
 #include "input/control.h"
+#include "platform/display.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
@@ -11,7 +12,6 @@
 #include "shell/args.h"
 #include "shell/pause.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 #include "support/sound_log.h"

@@ -4,9 +4,9 @@
 #include "draw/disp.h"
 #include "draw/target.h"
 #include "input/control.h"
+#include "platform/display.h"
 #include "play/enemy.h"
 #include "play/player.h"
-#include "shell/screen.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 

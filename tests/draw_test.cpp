@@ -6,10 +6,10 @@
 #include "draw/enemy_sprite.h"
 #include "draw/target.h"
 #include "input/control.h"
+#include "platform/display.h"
 #include "play/enemy.h"
 #include "play/player.h"
 #include "play/weapon.h"
-#include "shell/screen.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 

@@ -5,7 +5,7 @@
 
 #include "assets/assets.h"
 #include "assets/file_check.h"
-#include "assets/held_file.h"
+#include "platform/held_file.h"
 #include "support/allegro_env.h"
 #include "support/datafile_bytes.h"
 

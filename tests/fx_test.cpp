@@ -3,10 +3,10 @@
 // the last picture, the table's limits, and how they are drawn. Each picture of the fixture
 // art has its own colour, so the picture on the frame can be read off a pixel.
 #include "assets/assets.h"
+#include "platform/display.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
-#include "shell/screen.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 

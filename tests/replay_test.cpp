@@ -14,12 +14,12 @@
 // record holds for the C library's rand() of this platform (glibc).
 #include "input/control.h"
 #include "input/sound.h"
+#include "platform/display.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 #include "support/aim.h"
 #include "support/allegro_env.h"
 #include "support/sound_log.h"

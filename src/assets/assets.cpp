@@ -3,7 +3,7 @@
 #include "assets/assets.h"
 
 #include "assets/file_check.h"
-#include "assets/held_file.h"
+#include "platform/held_file.h"
 
 #include <cstdio>
 #include <cstdlib>

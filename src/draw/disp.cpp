@@ -4,9 +4,9 @@
 
 #include "assets/assets.h"
 #include "draw/fast_sprite.h"
+#include "platform/display.h"
 #include "play/player.h"
 #include "play/weapon.h"
-#include "shell/screen.h"
 
 DATAFILE *disp_img;
 tag_fast_sprite fast_disp[DISP_OBJECTS];

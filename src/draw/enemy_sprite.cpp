@@ -4,8 +4,8 @@
 
 #include "assets/assets.h"
 #include "draw/fast_sprite.h"
+#include "platform/display.h"
 #include "play/enemy.h"
-#include "shell/screen.h"
 
 void draw_enemy() {
     for (int32_t i = 0; i < cnt_enemy; i++) {

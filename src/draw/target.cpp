@@ -5,9 +5,9 @@
 #include "assets/assets.h"
 #include "draw/fast_sprite.h"
 #include "input/control.h"
+#include "platform/display.h"
 #include "play/enemy.h"
 #include "play/player.h"
-#include "shell/screen.h"
 
 DATAFILE *target_img;
 tag_fast_sprite fast_target[TARGET_OBJECTS];

@@ -4,10 +4,10 @@
 
 #include "assets/assets.h"
 #include "input/sound.h"
+#include "platform/display.h"
+#include "platform/quit.h"
 #include "play/player.h"
 #include "play/weapon.h"
-#include "shell/quit.h"
-#include "shell/screen.h"
 
 #include <allegro.h>
 

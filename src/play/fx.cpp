@@ -4,7 +4,7 @@
 
 #include "assets/assets.h"
 #include "draw/fast_sprite.h"
-#include "shell/screen.h"
+#include "platform/display.h"
 
 tag_fx fx[FX_RECORDS];
 int32_t cnt_fx;

@@ -6,10 +6,10 @@
 #include "draw/depth.h"
 #include "draw/disp.h"
 #include "draw/fast_sprite.h"
+#include "platform/display.h"
 #include "play/enemy.h"
 #include "play/player.h"
 #include "play/table.h"
-#include "shell/screen.h"
 
 tag_weapon weapon[MAX_WEAPON];
 int32_t cnt_weapon;

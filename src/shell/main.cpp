@@ -5,8 +5,8 @@
 // signals held (shell/start.h, shell/quit.h). main() starts the game, plays its rounds unless a
 // quit request came during the logo (the best score then stays 0), shuts down and prints the
 // closing texts; a closing text that cannot be written gives one line on stderr and status 1.
+#include "platform/quit.h"
 #include "shell/args.h"
-#include "shell/quit.h"
 #include "shell/round.h"
 #include "shell/start.h"
 

@@ -4,7 +4,7 @@
 
 #include "assets/assets.h"
 #include "input/control.h"
-#include "shell/screen.h"
+#include "platform/display.h"
 
 int32_t game_paused;
 BITMAP *pause_sign;

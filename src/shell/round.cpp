@@ -6,13 +6,13 @@
 #include "draw/target.h"
 #include "input/control.h"
 #include "input/sound.h"
+#include "platform/display.h"
+#include "platform/quit.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/pause.h"
-#include "shell/quit.h"
-#include "shell/screen.h"
 
 #include <allegro.h>
 #include <linux/futex.h>

@@ -4,11 +4,11 @@
 
 #include "assets/assets.h"
 #include "input/control.h"
+#include "platform/display.h"
+#include "platform/memory_lock.h"
+#include "platform/quit.h"
 #include "play/player.h"
-#include "shell/memory_lock.h"
-#include "shell/quit.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 
 #include <X11/Xlib.h>
 #include <allegro.h>

@@ -5,12 +5,12 @@
 // It runs the frame's own work (update, controls, composition) of busy seeded rounds.
 #include "assets/assets.h"
 #include "input/control.h"
+#include "platform/display.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 #include "support/counted_allocation.h"
 
 #include <allegro.h>

@@ -3,9 +3,9 @@
 #include "support/allegro_env.h"
 
 #include "input/control.h"
+#include "platform/display.h"
 #include "play/player.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 #include "support/sound_log.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "support/fixture_art.h"
 
 #include "assets/assets.h"
-#include "shell/screen.h"
+#include "platform/display.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Held files: one read of each asset into a sealed in-memory file.
-#include "assets/held_file.h"
+#include "platform/held_file.h"
 
 #include "assets/assets.h"
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Screen: frame composition and display.
-#include "shell/screen.h"
+#include "platform/display.h"
 
 #include "assets/assets.h"
 #include "draw/disp.h"
 #include "draw/enemy_sprite.h"
 #include "draw/target.h"
 #include "input/control.h"
+#include "platform/window_name.h"
 #include "play/fx.h"
 #include "play/weapon.h"
-#include "shell/window_name.h"
 
 #include <cstdio>
 #include <cstring>
