@@ -3,10 +3,11 @@
 // the scorch mark a bite leaves for the rest of the round (measured on composed frames), and
 // the four sounds play at about one loudness, unclipped, the fall sound soft enough to hear
 // on every kill.
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/loader.h"
+#include "draw/frame.h"
 #include "draw/target.h"
 #include "input/sound.h"
-#include "platform/display.h"
 #include "play/fx.h"
 #include "play/player.h"
 #include "support/allegro_env.h"

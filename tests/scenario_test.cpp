@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Tests: whole frames of play, update, controls and composition, from a shot to its kill,
 // from kills to a level, and from bites to the end of a round.
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
 #include "draw/disp.h"
 #include "draw/target.h"
 #include "input/control.h"
 #include "input/sound.h"
-#include "platform/display.h"
 #include "play/enemy.h"
 #include "play/player.h"
 #include "shell/round.h"

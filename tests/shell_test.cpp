@@ -2,11 +2,13 @@
 // Tests: the program shell. The round result and the best score, the stacking order of a
 // composed frame, the closing texts, the start-up checks of the asset files, and the resets
 // at the start of a round.
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
+#include "assets/loader.h"
 #include "draw/disp.h"
+#include "draw/frame.h"
 #include "draw/target.h"
 #include "input/control.h"
-#include "platform/display.h"
 #include "platform/held_file.h"
 #include "play/enemy.h"
 #include "play/fx.h"

@@ -2,9 +2,11 @@
 // Disp: the status display.
 #include "draw/disp.h"
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
+#include "assets/loader.h"
 #include "draw/fast_sprite.h"
-#include "platform/display.h"
+#include "draw/frame.h"
 #include "play/player.h"
 #include "play/weapon.h"
 

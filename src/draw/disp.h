@@ -9,7 +9,7 @@
 //   fast_disp   fast copies of disp_img's pictures, made by load_disp(); the shot mark's also
 //               at every depth (MARK_SCALING). What the display and the marks are drawn from.
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
 #include "draw/fast_sprite.h"
 
 #include <allegro.h>

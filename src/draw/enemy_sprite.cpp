@@ -2,9 +2,8 @@
 // Enemy sprites: drawing the bugs by depth.
 #include "draw/enemy_sprite.h"
 
-#include "assets/assets.h"
 #include "draw/fast_sprite.h"
-#include "platform/display.h"
+#include "draw/frame.h"
 #include "play/enemy.h"
 
 void draw_enemy() {

@@ -2,10 +2,12 @@
 // Target: the crosshair and the aim it carries.
 #include "draw/target.h"
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/loader.h"
 #include "draw/fast_sprite.h"
+#include "draw/frame.h"
 #include "input/control.h"
-#include "platform/display.h"
+#include "platform/pointer.h"
 #include "play/enemy.h"
 #include "play/player.h"
 

@@ -2,7 +2,9 @@
 // Enemy: spawning, the per-frame update and the hit boxes of the bugs.
 #include "play/enemy.h"
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
+#include "assets/loader.h"
 #include "draw/enemy_sprite.h"
 #include "input/sound.h"
 #include "play/fx.h"

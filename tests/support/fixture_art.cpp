@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Test support: art with known pixels and bugs put by hand.
 #include "support/fixture_art.h"
-
-#include "assets/assets.h"
-#include "platform/display.h"
+#include "assets/asset_table.h"
+#include "draw/frame.h"
 
 #include <algorithm>
 

@@ -1,29 +1,17 @@
 // SPDX-License-Identifier: MIT
-// Assets: the start-up checks and the loads from the checked bytes.
-#include "assets/assets.h"
+// Loader: each file held, checked from its held bytes, and loaded from them.
+#include "assets/loader.h"
 
+#include "assets/asset_table.h"
+#include "assets/field.h"
 #include "assets/file_check.h"
 #include "platform/held_file.h"
+#include "platform/process.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <iterator>
 
-constexpr const char *PROGRAM_NAME = "kill-plovek-bug";
 constexpr const char *MISSING = "file is missing";
-
-std::string picture_rule_fault(long w, long h, int colour_depth) {
-    if (colour_depth != GAME_COLOUR_DEPTH) {
-        return "picture is not 256 colours";
-    }
-    if (w != FIELD_W || h != FIELD_H) {
-        return "picture is " + std::to_string(w) + "x" + std::to_string(h) + ", needs " +
-               std::to_string(FIELD_W) + "x" + std::to_string(FIELD_H);
-    }
-    return "";
-}
+static_assert(std::size(ASSET_FILES) <= MAX_HELD_FILES, "start-up holds every file at once");
 
 std::string picture_fault(const BITMAP *picture) {
     if (picture == nullptr) {
@@ -75,6 +63,17 @@ std::string sample_fault(const SAMPLE *sample) {
     return sample == nullptr ? "not a readable WAV sound" : "";
 }
 
+// Read once and held, then checked from the held bytes: the file is never opened again.
+std::string check_file(const char *name) {
+    std::string fault = hold_file(name);
+    if (!fault.empty()) {
+        return fault;
+    }
+    std::size_t size = 0;
+    const unsigned char *bytes = held_bytes(name, size);
+    return bytes_fault(name, bytes, size);
+}
+
 // The checked bytes of `name`, read and checked now if start-up has not done it.
 static std::string checked_path(const char *name) {
     std::string path = held_path(name);
@@ -105,8 +104,7 @@ SAMPLE *load_asset_sound(const char *name) {
 
 static bool none_present() {
     for (const char *name : ASSET_FILES) {
-        struct stat st {};
-        if (lstat(name, &st) == 0) {
+        if (file_present(name)) {
             return false;
         }
     }
@@ -116,10 +114,8 @@ static bool none_present() {
 // Run from another folder, the first file is as missing as every other one: say where the game
 // looked and how it is meant to be started.
 [[noreturn]] static void fail_wrong_folder() {
-    char folder[PATH_MAX];
-    const char *searched = getcwd(folder, sizeof folder) != nullptr ? folder : "this folder";
     fail_start(ASSET_FILES[0], MISSING,
-               std::string("none of the game's ten files is in ") + searched +
+               std::string("none of the game's ten files is in ") + working_folder() +
                    ": start it with the launcher kill-plovek-bug once installed, or with "
                    "make play in its source tree");
 }
@@ -138,13 +134,4 @@ void require_asset(const char *name, const std::string &fault) {
     if (!fault.empty()) {
         fail_start(name, fault);
     }
-}
-
-void fail_start(const char *what, const std::string &fault, const std::string &hint) {
-    allegro_exit();
-    std::fprintf(stderr, "%s: %s: %s\n", PROGRAM_NAME, what, fault.c_str());
-    if (!hint.empty()) {
-        std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, hint.c_str());
-    }
-    std::exit(EXIT_FAILURE);
 }
