@@ -13,6 +13,81 @@
 constexpr const char *MISSING = "file is missing";
 static_assert(std::size(ASSET_FILES) <= MAX_HELD_FILES, "start-up holds every file at once");
 
+// Read once and held, then checked from the held bytes: the file is never opened again.
+std::string check_file(const char *name) {
+    std::string fault = hold_file(name);
+    if (!fault.empty()) {
+        return fault;
+    }
+    std::size_t size = 0;
+    const unsigned char *bytes = held_bytes(name, size);
+    return bytes_fault(name, bytes, size);
+}
+
+static bool none_present() {
+    for (const char *name : ASSET_FILES) {
+        if (file_present(name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Run from another folder, the first file is as missing as every other one: say where the game
+// looked and how it is meant to be started.
+[[noreturn]] static void fail_wrong_folder() {
+    fail_start(ASSET_FILES[0], MISSING,
+               std::string("none of the game's ten files is in ") + working_folder() +
+                   ": start it with the launcher kill-plovek-bug once installed, or with "
+                   "make play in its source tree");
+}
+
+void require_asset_files() {
+    for (const char *name : ASSET_FILES) {
+        std::string fault = check_file(name);
+        if (fault == MISSING && name == ASSET_FILES[0] && none_present()) {
+            fail_wrong_folder();
+        }
+        require_asset(name, fault);
+    }
+}
+
+void require_asset(const char *name, const std::string &fault) {
+    if (!fault.empty()) {
+        fail_start(name, fault);
+    }
+}
+
+// The checked bytes of `name`, read and checked now if start-up has not done it.
+static std::string checked_path(const char *name) {
+    std::string path = held_path(name);
+    if (path.empty()) {
+        require_asset(name, check_file(name));
+        path = held_path(name);
+    }
+    return path;
+}
+
+BITMAP *load_asset_picture(const char *name, RGB *palette) {
+    BITMAP *picture = load_pcx(checked_path(name).c_str(), palette);
+    release_held_file(name);
+    return picture;
+}
+
+DATAFILE *load_asset_datafile(const char *name) {
+    DATAFILE *file = load_datafile(checked_path(name).c_str());
+    release_held_file(name);
+    return file;
+}
+
+SAMPLE *load_asset_sound(const char *name) {
+    SAMPLE *sample = load_wav(checked_path(name).c_str());
+    release_held_file(name);
+    return sample;
+}
+
+// ---- After the loads: what the game needs of each result ----
+
 std::string picture_fault(const BITMAP *picture) {
     if (picture == nullptr) {
         return "not a readable PCX picture";
@@ -61,77 +136,4 @@ std::string datafile_fault(const DATAFILE *file, int objects, const int *drawn, 
 
 std::string sample_fault(const SAMPLE *sample) {
     return sample == nullptr ? "not a readable WAV sound" : "";
-}
-
-// Read once and held, then checked from the held bytes: the file is never opened again.
-std::string check_file(const char *name) {
-    std::string fault = hold_file(name);
-    if (!fault.empty()) {
-        return fault;
-    }
-    std::size_t size = 0;
-    const unsigned char *bytes = held_bytes(name, size);
-    return bytes_fault(name, bytes, size);
-}
-
-// The checked bytes of `name`, read and checked now if start-up has not done it.
-static std::string checked_path(const char *name) {
-    std::string path = held_path(name);
-    if (path.empty()) {
-        require_asset(name, check_file(name));
-        path = held_path(name);
-    }
-    return path;
-}
-
-BITMAP *load_asset_picture(const char *name, RGB *palette) {
-    BITMAP *picture = load_pcx(checked_path(name).c_str(), palette);
-    release_held_file(name);
-    return picture;
-}
-
-DATAFILE *load_asset_datafile(const char *name) {
-    DATAFILE *file = load_datafile(checked_path(name).c_str());
-    release_held_file(name);
-    return file;
-}
-
-SAMPLE *load_asset_sound(const char *name) {
-    SAMPLE *sample = load_wav(checked_path(name).c_str());
-    release_held_file(name);
-    return sample;
-}
-
-static bool none_present() {
-    for (const char *name : ASSET_FILES) {
-        if (file_present(name)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Run from another folder, the first file is as missing as every other one: say where the game
-// looked and how it is meant to be started.
-[[noreturn]] static void fail_wrong_folder() {
-    fail_start(ASSET_FILES[0], MISSING,
-               std::string("none of the game's ten files is in ") + working_folder() +
-                   ": start it with the launcher kill-plovek-bug once installed, or with "
-                   "make play in its source tree");
-}
-
-void require_asset_files() {
-    for (const char *name : ASSET_FILES) {
-        std::string fault = check_file(name);
-        if (fault == MISSING && name == ASSET_FILES[0] && none_present()) {
-            fail_wrong_folder();
-        }
-        require_asset(name, fault);
-    }
-}
-
-void require_asset(const char *name, const std::string &fault) {
-    if (!fault.empty()) {
-        fail_start(name, fault);
-    }
 }

@@ -7,8 +7,7 @@
 #include "assets/loader.h"
 #include "draw/fast_sprite.h"
 #include "draw/frame.h"
-#include "play/player.h"
-#include "play/weapon.h"
+#include "play/player.h" // upward: the status display shows the player record
 
 DATAFILE *disp_img;
 tag_fast_sprite fast_disp[DISP_OBJECTS];

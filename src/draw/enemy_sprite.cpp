@@ -4,7 +4,7 @@
 
 #include "draw/fast_sprite.h"
 #include "draw/frame.h"
-#include "play/enemy.h"
+#include "play/enemy.h" // upward: the bugs are drawn from their table
 
 void draw_enemy() {
     for (int32_t i = 0; i < cnt_enemy; i++) {

@@ -9,8 +9,8 @@
 #include "draw/enemy_sprite.h"
 #include "draw/target.h"
 #include "platform/process.h"
-#include "play/fx.h"
-#include "play/weapon.h"
+#include "play/fx.h"     // upward: the explosions draw themselves into the frame
+#include "play/weapon.h" // upward: draw_weapon takes the hit points of the bugs its shots meet
 
 BITMAP *page[PAGE_COUNT];
 PALETTE pal;

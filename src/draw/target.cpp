@@ -6,10 +6,9 @@
 #include "assets/loader.h"
 #include "draw/fast_sprite.h"
 #include "draw/frame.h"
-#include "input/control.h"
 #include "platform/pointer.h"
-#include "play/enemy.h"
-#include "play/player.h"
+#include "play/enemy.h"  // upward: the crosshair shows when a bug is under it
+#include "play/player.h" // upward: draw_target moves the aim
 
 DATAFILE *target_img;
 tag_fast_sprite fast_target[TARGET_OBJECTS];

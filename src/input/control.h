@@ -8,7 +8,7 @@
 //
 // Beside the game's own keys, three that serve the desktop: P pauses and resumes, F11 and
 // Alt+Enter switch between full screen and a window. Each acts once per press. The controls
-// only ask; the round loop pauses and the screen changes mode.
+// only ask; the round loop pauses and the display changes mode (platform/display.h).
 //
 // Globals owned here:
 //   mouse_p           the button word as the previous frame saw it; survives rounds, so a
