@@ -3,7 +3,6 @@
 // type it stores: font images (mono and 8-bit glyphs, each in its border colour's boxes), a
 // small sprite, a MIDI tune and some raw bytes. All drawn here; the end-to-end scripts archive
 // them into copies of the game's data files.
-
 #include <allegro.h>
 
 #include <cerrno>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Test support: art with known pixels and bugs put by hand.
 #include "support/fixture_art.h"
+
 #include "assets/asset_table.h"
 #include "draw/frame.h"
 
