@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Sound device: the library's digital sound started on the machine's card, or silent. No sound
+// card is no reason to stop: the silent driver keeps play_sample harmless. No globals.
+
+// Start-up, once, after the input: the card the library finds, else silence. No MIDI. Also
+// sees to it that the process's exit, whichever way it goes, releases the sound library's
+// configuration once the library's sound is removed.
+void start_sound_device();
+// The silent driver alone, for start-up without a display (tests in a child process).
+void start_silent_sound();
