@@ -94,7 +94,7 @@ for ((run = 1; run <= RUNS; run++)); do
     echo "  slowest:"
     grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$log" |
         sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' |
-        sort -rn | head -n "$SLOWEST" | awk '{ printf "    %8.2f s  %s\n", $1, $2 }'
+        sort -rn | awk -v n="$SLOWEST" 'NR <= n { printf "    %8.2f s  %s\n", $1, $2 }'
     [ -n "$KEEP" ] || rm -rf "$clone"
     echo "  log: $log"
 done
