@@ -256,7 +256,8 @@ std::vector<damage_case> cases_for(const char *name, const bytes &good, unsigned
     return cases;
 }
 
-// A data folder in the test's scratch folder: links to the good files, one of which a case replaces for its run.
+// A data folder in the test's scratch folder: links to the good files, one of which a case replaces
+// for its run.
 class Campaign : public testing::Test {
   protected:
     void SetUp() override {

@@ -9,8 +9,8 @@
 #include "assets/loader.h"
 #include "platform/held_file.h"
 #include "support/allegro_env.h"
-#include "support/scratch.h"
 #include "support/datafile_bytes.h"
+#include "support/scratch.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 #include "play/weapon.h"
 #include "shell/round.h"
 #include "support/allegro_env.h"
-#include "support/scratch.h"
 #include "support/fixture_art.h"
+#include "support/scratch.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>

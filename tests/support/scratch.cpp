@@ -35,9 +35,8 @@ struct scratch_folder {
 // "Suite/Name.Case/3" as one file name: the instance's slashes would make folders.
 std::string running_test_name() {
     const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = test != nullptr
-                           ? std::string(test->test_suite_name()) + "." + test->name()
-                           : std::string("before-the-tests");
+    std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name()
+                                       : std::string("before-the-tests");
     for (char &c : name) {
         if (c == '/') {
             c = '_';
