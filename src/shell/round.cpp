@@ -3,6 +3,7 @@
 #include "shell/round.h"
 
 #include "draw/disp.h"
+#include "draw/lettering.h"
 #include "draw/target.h"
 #include "input/control.h"
 #include "input/sound.h"
@@ -27,6 +28,7 @@ void load_assets() {
     load_enemy();
     load_disp();
     load_fx();
+    load_lettering();
     load_pause_sign();
     load_sound();
 }
@@ -34,6 +36,7 @@ void load_assets() {
 // The background and the samples stay to the end; the library frees them as the process ends.
 void unload_assets() {
     unload_pause_sign();
+    unload_lettering();
     unload_target();
     unload_enemy();
     unload_disp();
@@ -49,7 +52,7 @@ void begin_round() {
 }
 
 void end_round() {
-    int32_t result = LEVEL_WORTH * player.level + player.score;
+    const int32_t result = round_result(player);
     if (player.best_score < result) {
         player.best_score = result;
     }

@@ -5,6 +5,7 @@
 #include "assets/assets.h"
 #include "draw/disp.h"
 #include "draw/enemy_sprite.h"
+#include "draw/results.h"
 #include "draw/target.h"
 #include "input/control.h"
 #include "play/fx.h"
@@ -101,6 +102,9 @@ void compose_frame() {
     draw_target();
     draw_fx();
     draw_disp();
+    if (results_held != 0) {
+        draw_results();
+    }
 }
 
 // ---- The display ----
