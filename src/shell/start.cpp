@@ -20,10 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <new>
 #include <pthread.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -108,6 +110,15 @@ static void require_address_space() {
                                      " MiB of address space allowed, the game needs " +
                                      std::to_string(ADDRESS_SPACE_NEEDED >> 20));
         }
+    }
+}
+
+// The checked files reach the library's loaders by their /proc/self/fd paths, and without
+// /proc the library runs ps(1) to find the program's name, which says so itself on stderr.
+static void require_proc() {
+    struct statfs proc {};
+    if (statfs("/proc/self", &proc) != 0 || proc.f_type != PROC_SUPER_MAGIC) {
+        fail_start("/proc", "not mounted, and the game needs it (mount -t proc proc /proc)");
     }
 }
 
@@ -230,6 +241,7 @@ static void logo(start_with mode) {
 void start_up(start_with mode) {
     std::set_new_handler(out_of_memory);
     player.best_score = 0;
+    require_proc();
     // Checked before the screen changes, so a missing file is reported on a plain console.
     require_asset_files();
     require_address_space();

@@ -19,8 +19,8 @@ enum class start_with { display, no_display };
 // is closed is opened on /dev/null, so that no file or connection of the library takes its
 // number and a stray write lands in it.
 void open_standard_descriptors();
-// Called once, by main() and by the tests of damaged files. best_score cleared, the files
-// checked, the library and its parts started, the logo, then every module's load; a quit
+// Called once, by main() and by the tests of damaged files. best_score cleared, /proc found
+// mounted (the one line "/proc: not mounted" otherwise), the files checked, the library and its parts started, the logo, then every module's load; a quit
 // request during the logo skips the loads.
 void start_up(start_with mode);
 
