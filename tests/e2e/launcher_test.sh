@@ -6,7 +6,7 @@
 # first line comes up as a notification once the game has ended. What the launcher is sent,
 # the game is sent; a game ended by a signal gives the launcher the shell's status for it and
 # no notification; a standard output that cannot be written gives the game's one line and
-# status 1.
+# status 1. With an argument the launcher becomes the game: --help names the data folder.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
 NAME=kill-plovek-bug
@@ -71,6 +71,11 @@ wait_for_game() {
     done
     fail "no game taking its signals after $1 s"
 }
+
+# With an argument the launcher is the game, in its data folder: --help names that folder.
+folder=$(cd "$TREE/share/$NAME" && pwd -P)
+(cd / && "$TREE/bin/$NAME" --help) >"$WORK/help" || fail "--help through the launcher failed"
+grep -qxF "  $folder/" "$WORK/help" || fail "--help names another folder: $(cat "$WORK/help")"
 
 # What the game writes itself when it quits at its title: the texts to compare with.
 start_game
