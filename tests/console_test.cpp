@@ -2,7 +2,8 @@
 // Tests: what reaches a player without a console, and the texts the program writes. The
 // figures on the PAUSED sign and in the panel that Tab shows, each in its place; the folder
 // that --help names; answers that cannot be written; refused arguments shown safely.
-#include "assets/assets.h"
+#include "assets/field.h"
+#include "draw/frame.h"
 #include "draw/results.h"
 #include "input/control.h"
 #include "play/enemy.h"

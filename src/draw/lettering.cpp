@@ -2,7 +2,8 @@
 // Lettering: the library's font, set small and stretched whole.
 #include "draw/lettering.h"
 
-#include "assets/assets.h"
+#include "assets/field.h"
+#include "platform/process.h"
 
 #include <cstring>
 

@@ -2,10 +2,10 @@
 // Results: the panel that Tab shows.
 #include "draw/results.h"
 
-#include "assets/assets.h"
+#include "assets/field.h"
+#include "draw/frame.h"
 #include "draw/lettering.h"
-#include "play/player.h"
-#include "shell/screen.h"
+#include "play/player.h" // upward: the panel shows the player record
 
 #include <allegro.h>
 

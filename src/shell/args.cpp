@@ -2,13 +2,12 @@
 // Arguments: --help, --version, and the refusal of anything else.
 #include "shell/args.h"
 
+#include "platform/process.h"
 #include "shell/round.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 constexpr const char *HELP_BEFORE_FOLDER =
     "Usage: kill-plovek-bug [--help | --version]\n"
@@ -67,11 +66,11 @@ std::string shown_safely(const char *text) {
 
 // The working directory, as the files are opened by their bare names.
 static std::string folder_read_from() {
-    char folder[PATH_MAX];
-    if (getcwd(folder, sizeof folder) == nullptr) {
-        return std::string("(one that cannot be named: ") + std::strerror(errno) + ")";
+    std::string folder;
+    if (!name_working_folder(folder)) {
+        return "(one that cannot be named: " + folder + ")";
     }
-    const std::string shown = shown_safely(folder);
+    const std::string shown = shown_safely(folder.c_str());
     return shown.back() == '/' ? shown : shown + "/";
 }
 

@@ -2,11 +2,12 @@
 // Pause: the stopped game and its sign.
 #include "shell/pause.h"
 
-#include "assets/assets.h"
+#include "assets/field.h"
+#include "draw/frame.h"
 #include "draw/lettering.h"
 #include "input/control.h"
+#include "platform/process.h"
 #include "play/player.h"
-#include "shell/screen.h"
 
 #include <cstdio>
 

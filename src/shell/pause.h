@@ -12,7 +12,7 @@
 //   pause_sign    the sign's unchanging parts, made once at start-up; the figures and the
 //                 hint are written over it on the frame at each pause.
 
-#include "assets/assets.h"
+#include "assets/field.h"
 
 #include <allegro.h>
 
