@@ -87,9 +87,9 @@ for ((run = 1; run <= RUNS; run++)); do
     fi
     # ctest's lines "N/M Test #K: name ....   Passed   1.23 sec", from both builds.
     counts=$(grep -E '^[0-9]+% tests passed' "$log" | sed 's/^/    /' || true)
-    echo "run $run: $result in $((took / 60)) min $((took % 60)) s; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "run $run ($(git -C "$clone" rev-parse --short HEAD)): $result in $((took / 60)) min $((took % 60)) s; load average $(cut -d' ' -f1-3 /proc/loadavg)"
     [ -z "$counts" ] || echo "$counts"
-    grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*|^ *[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Not Run)\)' \
+    grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)|^ *[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Not Run)\)' \
         "$log" | sed 's/^ */    failed: /' || true
     echo "  slowest:"
     grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$log" |

@@ -54,28 +54,30 @@ term() {
 }
 trap 'term kill-server 2>/dev/null; cleanup' EXIT
 
-# grabbed yes|no: waits up to 3 s for the keyboard and pointer to be held by the game or free.
-grabbed() {
-    local want=$1 tries
-    for ((tries = 0; tries < 30; tries++)); do
-        if "$GRAB_CHECK" >/dev/null; then
-            [ "$want" = no ] && return 0
-        else
-            [ "$want" = yes ] && return 0
-        fi
-        sleep 0.1
+# within_deadline command...: true as soon as the command is, false when the scripts' deadline
+# for a wait (WAIT_SECONDS) has passed first.
+within_deadline() {
+    local deadline=$(($(ms) + WAIT_SECONDS * 1000))
+    until "$@"; do
+        [ "$(ms)" -lt "$deadline" ] || return 1
+        sleep 0.05
     done
-    return 1
 }
 
-# state letter: waits up to 3 s for the game's process state (T stopped, S or R running).
+# grabbed yes|no: waits for the keyboard and pointer to be held by the game or free.
+grab_is() {
+    if "$GRAB_CHECK" >/dev/null; then [ "$1" = no ]; else [ "$1" = yes ]; fi
+}
+grabbed() {
+    within_deadline grab_is "$1"
+}
+
+# state letter: waits for the game's process state (T stopped, S or R running).
+state_is() {
+    grep -Eq "^State:\s+[$1]" "/proc/$GAME_PID/status" 2>/dev/null
+}
 in_state() {
-    local tries
-    for ((tries = 0; tries < 30; tries++)); do
-        grep -Eq "^State:\s+[$1]" "/proc/$GAME_PID/status" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
+    within_deadline state_is "$1"
 }
 
 # stop_and_go where: Ctrl-Z frees the keyboard and pointer, fg takes them back.
@@ -101,10 +103,7 @@ key Return
 wait_play
 stop_and_go play
 kill -TERM "$GAME_PID"
-for ((tries = 0; tries < 100; tries++)); do
-    [ -s "$WORK/status" ] && break
-    sleep 0.1
-done
+within_deadline test -s "$WORK/status"
 GAME_PID=""
 GAME_STATUS=$(cat "$WORK/status" 2>/dev/null || echo none)
 closed_cleanly "SIGTERM after Ctrl-Z and fg"
