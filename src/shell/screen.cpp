@@ -29,7 +29,7 @@ void load_back() {
     require_asset(BACK_FILE, picture_fault(back));
     destroy_bitmap(page[1]);
     page[1] = back;
-    set_palette(pal);
+    show_palette();
 }
 
 void scroll_out() {
@@ -115,6 +115,7 @@ void init_display() {
     shown_mode = start_mode;
     std::snprintf(window_title, sizeof window_title, "%s", GAME_NAME);
     name_window(window_title);
+    show_window_icon();
 }
 
 int32_t window_scale_for(int desktop_width, int desktop_height) {
@@ -151,6 +152,11 @@ static void map_palette() {
     }
 }
 
+void show_palette() {
+    set_palette(pal);
+    map_palette();
+}
+
 // Only a window pauses on losing the focus; the library keeps the game running behind it.
 static void watch_focus(bool window) {
     remove_display_switch_callback(on_switch_out);
@@ -175,13 +181,18 @@ static bool set_display(const display_mode &mode) {
     if (!set) {
         return false;
     }
-    map_palette();
     shown_mode = mode;
     display_scale = mode.scale;
-    set_palette(pal);
+    show_palette();
     name_window(window_title);
+    show_window_icon();
     set_pointer_range(x, y);
-    watch_focus(is_windowed_mode() != 0);
+    const bool window = is_windowed_mode() != 0;
+    // A window made from the keyboard gets the keyboard at once, as full screen had it.
+    if (window) {
+        focus_window();
+    }
+    watch_focus(window);
     return true;
 }
 

@@ -94,6 +94,9 @@ int32_t window_scale_for(int desktop_width, int desktop_height);
 // failed start does. Called by the round loop when the controls asked, between a tick's work
 // and its display; the screen is new either way, so the frame must be shown after it.
 void switch_display();
+// pal on the screen, in either mode: the 8-bit screen's palette, a window's colours. Called by
+// load_back and after every change of mode.
+void show_palette();
 // The window's title after a round: the game's name and the run's best result.
 void show_best_in_title(int32_t best);
 // Whether a window lost the focus since the last call. Called by the controls once per frame.

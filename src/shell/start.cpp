@@ -4,11 +4,13 @@
 
 #include "assets/assets.h"
 #include "input/control.h"
+#include "input/presses.h"
 #include "play/player.h"
 #include "shell/memory_lock.h"
 #include "shell/quit.h"
 #include "shell/round.h"
 #include "shell/screen.h"
+#include "shell/window_name.h"
 
 #include <X11/Xlib.h>
 #include <allegro.h>
@@ -130,6 +132,7 @@ static void set_video() {
     if (allegro_init() != 0) {
         fail_start("graphics library", library_reason(start_fault()));
     }
+    name_window_class();
     forget_reason();
     if (set_gfx_mode(GFX_AUTODETECT, FIELD_W, FIELD_H, 0, 0) != 0) {
         fail_start("640x480 graphics mode", library_reason("not offered by the display"));
@@ -191,12 +194,22 @@ static void start_library(start_with mode) {
     take_signals();
 }
 
+// F11 switches the display here too: a player held in full screen may want a window first.
+// Alt+Enter is Enter, which leaves the logo.
+static void act_on_title_presses() {
+    if ((take_presses() & PRESS_F11) != 0) {
+        switch_display();
+        screen_out();
+    }
+}
+
 // Escape is no way out of the logo, but a close or a signal is.
 static void wait_for_enter_or_space() {
     while (!key[KEY_ENTER] && !key[KEY_SPACE] && quit_request == 0) {
         rest(1);
         answer_signals();
         poll_input();
+        act_on_title_presses();
     }
 }
 
@@ -211,7 +224,10 @@ static void show_logo() {
         fade_out(LOGO_FADE_SPEED);
     }
     clear_bitmap(page[0]);
-    blit(page[0], screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
+    // In a window too, which the plain copy would only cover in part.
+    screen_out();
+    // The keys that left the logo, Alt+Enter among them, ask nothing of the first frame.
+    take_presses();
 }
 
 // The logo's bitmap stays on as the off-screen frame, cleared. A quit request that came during

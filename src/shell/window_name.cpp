@@ -1,18 +1,41 @@
 // SPDX-License-Identifier: MIT
-// Window name: the title through the library, and as UTF-8 on X11.
+// Window: the title, class, icon and focus of the game's window on X11.
 #include <allegro.h>
 // The library's X11 header, after allegro.h: its display connection and window.
 #include <xalleg.h>
 
+#include "assets/window_icon.h"
 #include "shell/window_name.h"
 
+#include <X11/Xatom.h>
+
+#include <chrono>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
+
+// _NET_WM_ICON as Xlib takes 32-bit properties: one long a word.
+static unsigned long icon_words[WINDOW_ICON_WORDS];
+
+// How long a new window may take to be shown before the focus is asked for all the same.
+constexpr auto WINDOW_SHOWN_LIMIT = std::chrono::seconds(1);
+// _NET_ACTIVE_WINDOW's source: a request from the application itself.
+constexpr long FROM_APPLICATION = 1;
+
+static bool on_x_display() {
+    return system_driver != nullptr && system_driver->id == SYSTEM_XWINDOWS &&
+           _xwin.display != nullptr;
+}
+
+void name_window_class() {
+    if (system_driver != nullptr && system_driver->id == SYSTEM_XWINDOWS) {
+        xwin_set_window_name(WINDOW_RES_NAME, WINDOW_RES_CLASS);
+    }
+}
 
 void name_window(const char *utf8_title) {
     set_window_title(utf8_title);
-    if (system_driver == nullptr || system_driver->id != SYSTEM_XWINDOWS ||
-        _xwin.display == nullptr) {
+    if (!on_x_display()) {
         return;
     }
     XLOCK();
@@ -33,5 +56,140 @@ void name_window(const char *utf8_title) {
         XChangeProperty(display, window, net_wm_name, utf8, 8, PropModeReplace, text, length);
     }
     XFlush(display);
+    XUNLOCK();
+}
+
+void show_window_icon() {
+    if (!on_x_display() || _xwin.wm_window == 0) {
+        return;
+    }
+    for (size_t i = 0; i < WINDOW_ICON_WORDS; i++) {
+        icon_words[i] = window_icon[i];
+    }
+    XLOCK();
+    Display *display = _xwin.display;
+    XChangeProperty(display, _xwin.wm_window, XInternAtom(display, "_NET_WM_ICON", False),
+                    XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(icon_words),
+                    static_cast<int>(WINDOW_ICON_WORDS));
+    XFlush(display);
+    XUNLOCK();
+}
+
+// The words of a 32-bit property of a window, or none; the caller frees them with XFree.
+static unsigned long *property_words(Display *display, Window window, Atom property, Atom type,
+                                     unsigned long &count) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    count = 0;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actual, &format,
+                           &count, &after, &data) != Success ||
+        actual != type || format != 32) {
+        if (data != nullptr) {
+            XFree(data);
+        }
+        count = 0;
+        return nullptr;
+    }
+    return reinterpret_cast<unsigned long *>(data);
+}
+
+// The window a running window manager names as its own on the root, and again on itself; a
+// manager that has gone leaves only the root's word behind.
+static bool manager_runs(Display *display, Window root) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    unsigned long count = 0;
+    unsigned long *words = property_words(display, root, check, XA_WINDOW, count);
+    if (words == nullptr) {
+        return false;
+    }
+    const Window manager = count == 1 ? words[0] : 0;
+    XFree(words);
+    words = manager != 0 ? property_words(display, manager, check, XA_WINDOW, count) : nullptr;
+    if (words == nullptr) {
+        return false;
+    }
+    const bool same = count == 1 && words[0] == manager;
+    XFree(words);
+    return same;
+}
+
+static bool manager_takes(Display *display, Window root, Atom request) {
+    if (!manager_runs(display, root)) {
+        return false;
+    }
+    unsigned long count = 0;
+    unsigned long *atoms =
+        property_words(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM,
+                       count);
+    bool takes = false;
+    for (unsigned long i = 0; i < count; i++) {
+        takes = takes || atoms[i] == request;
+    }
+    if (atoms != nullptr) {
+        XFree(atoms);
+    }
+    return takes;
+}
+
+static bool is_shown(Display *display, Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+// A focus asked for a window that is not (or no longer) shown is refused with an error, which
+// Xlib's own handler would end the game for.
+static int ignore_error(Display *, XErrorEvent *) {
+    return 0;
+}
+
+static void ask_manager(Display *display, Window root, Window window, Atom request) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = request;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = FROM_APPLICATION;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+static void set_focus(Display *display, Window window) {
+    XErrorHandler before = XSetErrorHandler(ignore_error);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    XSetErrorHandler(before);
+}
+
+void focus_window() {
+    if (!on_x_display() || _xwin.wm_window == 0) {
+        return;
+    }
+    Display *display = _xwin.display;
+    const Window window = _xwin.wm_window;
+    // The library maps the window and goes on: the server takes the focus only for a window
+    // already shown.
+    const auto limit = std::chrono::steady_clock::now() + WINDOW_SHOWN_LIMIT;
+    for (;;) {
+        XLOCK();
+        const bool shown = is_shown(display, window);
+        XUNLOCK();
+        if (shown || std::chrono::steady_clock::now() > limit) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    XLOCK();
+    const Window root = RootWindow(display, _xwin.screen);
+    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    if (manager_takes(display, root, active)) {
+        ask_manager(display, root, window, active);
+        XFlush(display);
+    } else {
+        set_focus(display, window);
+    }
     XUNLOCK();
 }
