@@ -213,6 +213,8 @@ void show_best_in_title(int32_t best) {
     name_window(window_title);
 }
 
+// Asking for the focus takes it from the window under the pointer first, which the library
+// reports as a loss: only a loss that lasts counts.
 bool take_focus_loss() {
-    return focus_lost.exchange(0) != 0;
+    return focus_lost.exchange(0) != 0 && !window_has_focus();
 }

@@ -193,3 +193,48 @@ void focus_window() {
     }
     XUNLOCK();
 }
+
+// The window itself, or one inside it.
+static bool is_ours(Display *display, Window window) {
+    while (window != 0) {
+        if (window == _xwin.wm_window || window == _xwin.window) {
+            return true;
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+            return false;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        window = parent == root ? 0 : parent;
+    }
+    return false;
+}
+
+bool window_has_focus() {
+    if (!on_x_display() || _xwin.wm_window == 0) {
+        return false;
+    }
+    Display *display = _xwin.display;
+    XLOCK();
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == PointerRoot) {
+        Window root = 0;
+        int x = 0;
+        int y = 0;
+        int wx = 0;
+        int wy = 0;
+        unsigned mask = 0;
+        XQueryPointer(display, RootWindow(display, _xwin.screen), &root, &focus, &x, &y, &wx, &wy,
+                      &mask);
+    }
+    const bool ours = focus != None && is_ours(display, focus);
+    XUNLOCK();
+    return ours;
+}

@@ -25,3 +25,9 @@ void show_window_icon();
 // of the X server directly where none runs. Called by the screen after each switch into a
 // window.
 void focus_window();
+// Whether the keyboard now goes to the game's window: the focus on it or inside it, or on the
+// pointer's window with the pointer over it. Taking the focus first takes it from the window
+// under the pointer, which the library reports as a loss: this tells a passing loss from a
+// real one. False without an X display, where only the library can tell. Called by the screen
+// when the library reported a loss.
+bool window_has_focus();
