@@ -6,6 +6,7 @@
 #include "input/control.h"
 #include "input/presses.h"
 #include "play/player.h"
+#include "platform/mode_guard.h"
 #include "shell/memory_lock.h"
 #include "shell/quit.h"
 #include "shell/round.h"
@@ -186,6 +187,8 @@ static void start_library(start_with mode) {
         start_sound(DIGI_NONE);
         return;
     }
+    // Forked while the program has one thread, before the library starts any.
+    start_mode_guard();
     set_video();
     install_quit();
     start_timer();

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// Mode guard: a process that puts the desktop's video mode back after the game.
+#include "platform/mode_guard.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/xf86vmode.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <initializer_list>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// One end of a pipe and the other.
+constexpr int READ_END = 0;
+constexpr int WRITE_END = 1;
+constexpr char READY = 'r';
+// Beyond these the descriptors are none of the guard's.
+constexpr int HIGHEST_DESCRIPTOR = 65536;
+
+// Neither Ctrl-C, Ctrl-Z nor the terminal's hang-up stop the guard before its work: they are
+// meant for the game, and the game may be gone by them.
+void ignore_the_terminal() {
+    for (int s : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE}) {
+        std::signal(s, SIG_IGN);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Only the two pipe ends are the guard's: every other descriptor (the game's files, its
+// standard output that a reader waits to see closed) is let go, and the standard three point
+// at /dev/null.
+void keep_only(int end, int ready) {
+    struct rlimit limit {};
+    const int highest = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < HIGHEST_DESCRIPTOR
+                            ? static_cast<int>(limit.rlim_cur)
+                            : HIGHEST_DESCRIPTOR;
+    for (int fd = 0; fd < highest; fd++) {
+        if (fd != end && fd != ready) {
+            close(fd);
+        }
+    }
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
+        if (fd != null) {
+            dup2(null, fd);
+        }
+    }
+    if (null > STDERR_FILENO) {
+        close(null);
+    }
+}
+
+// A display that goes away takes the mode with it: nothing left to do.
+int on_display_gone(Display *) {
+    _exit(EXIT_SUCCESS);
+}
+
+struct video_mode {
+    int dot_clock;
+    XF86VidModeModeLine line;
+};
+
+bool read_mode(Display *display, video_mode &mode) {
+    return XF86VidModeGetModeLine(display, DefaultScreen(display), &mode.dot_clock, &mode.line) != 0;
+}
+
+bool same_timing(const video_mode &mode, const XF86VidModeModeInfo &info) {
+    const XF86VidModeModeLine &l = mode.line;
+    return static_cast<unsigned>(mode.dot_clock) == info.dotclock &&
+           l.hdisplay == info.hdisplay && l.hsyncstart == info.hsyncstart &&
+           l.hsyncend == info.hsyncend && l.htotal == info.htotal && l.vdisplay == info.vdisplay &&
+           l.vsyncstart == info.vsyncstart && l.vsyncend == info.vsyncend &&
+           l.vtotal == info.vtotal && l.flags == info.flags;
+}
+
+bool same_mode(const video_mode &a, const video_mode &b) {
+    const XF86VidModeModeLine &x = a.line;
+    const XF86VidModeModeLine &y = b.line;
+    return a.dot_clock == b.dot_clock && x.hdisplay == y.hdisplay && x.hsyncstart == y.hsyncstart &&
+           x.hsyncend == y.hsyncend && x.htotal == y.htotal && x.vdisplay == y.vdisplay &&
+           x.vsyncstart == y.vsyncstart && x.vsyncend == y.vsyncend && x.vtotal == y.vtotal &&
+           x.flags == y.flags;
+}
+
+// The desktop's mode, found among the screen's modes by its timing, switched to, with the
+// view at the top left where the game's mode may have left it elsewhere.
+void put_back(Display *display, const video_mode &desktop) {
+    const int screen = DefaultScreen(display);
+    video_mode now{};
+    if (!read_mode(display, now) || same_mode(now, desktop)) {
+        return;
+    }
+    int count = 0;
+    XF86VidModeModeInfo **modes = nullptr;
+    if (XF86VidModeGetAllModeLines(display, screen, &count, &modes) == 0) {
+        return;
+    }
+    for (int i = 0; i < count; i++) {
+        if (same_timing(desktop, *modes[i])) {
+            XF86VidModeSwitchToMode(display, screen, modes[i]);
+            XF86VidModeSetViewPort(display, screen, 0, 0);
+            break;
+        }
+    }
+    XSync(display, False);
+    XFree(modes);
+}
+
+// The guard's whole life: note the mode, say so, wait for the game's end, put the mode back.
+[[noreturn]] void guard(int end, int ready) {
+    prctl(PR_SET_NAME, "kpb-mode-guard");
+    ignore_the_terminal();
+    keep_only(end, ready);
+    XSetIOErrorHandler(on_display_gone);
+    Display *display = XOpenDisplay(nullptr);
+    int event_base = 0;
+    int error_base = 0;
+    video_mode desktop{};
+    if (display == nullptr || !XF86VidModeQueryExtension(display, &event_base, &error_base) ||
+        !read_mode(display, desktop)) {
+        _exit(EXIT_SUCCESS);
+    }
+    // The mode line's private data is not compared and not needed.
+    if (desktop.line.privsize > 0 && desktop.line.c_private != nullptr) {
+        XFree(desktop.line.c_private);
+        desktop.line.c_private = nullptr;
+    }
+    const char said = READY;
+    if (write(ready, &said, 1) != 1) {
+        _exit(EXIT_SUCCESS);
+    }
+    close(ready);
+    char byte = 0;
+    for (;;) {
+        const ssize_t got = read(end, &byte, 1);
+        if (got == 0 || (got < 0 && errno != EINTR)) {
+            break;
+        }
+    }
+    put_back(display, desktop);
+    XCloseDisplay(display);
+    _exit(EXIT_SUCCESS);
+}
+
+} // namespace
+
+// Twice forked: the guard is no child of the game's, which never waits for it, and it leaves
+// the game's session, so a signal to the game's process group does not reach it.
+void start_mode_guard() {
+    int end[2];
+    int ready[2];
+    if (pipe2(end, O_CLOEXEC) != 0) {
+        return;
+    }
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        close(end[READ_END]);
+        close(end[WRITE_END]);
+        return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        if (fork() == 0) {
+            guard(end[READ_END], ready[WRITE_END]);
+        }
+        _exit(EXIT_SUCCESS);
+    }
+    close(end[READ_END]);
+    close(ready[WRITE_END]);
+    if (child > 0) {
+        waitpid(child, nullptr, 0);
+        char said = 0;
+        while (read(ready[READ_END], &said, 1) < 0 && errno == EINTR) {
+        }
+    }
+    close(ready[READ_END]);
+    // The game keeps end[WRITE_END] open to its last instant; nothing is ever written to it.
+    if (child < 0) {
+        close(end[WRITE_END]);
+    }
+}
