@@ -47,12 +47,15 @@ void name_window(const char *utf8_title) {
     // The library's top-level window (what a desktop shows in a window) and the one it
     // draws into (what it maps in full screen). WM_NAME in the old encodings (plain text
     // where the title allows it), _NET_WM_NAME in UTF-8.
+    // The class too: the library made its top-level window before it was told the class, and
+    // only names it anew when it next shows it.
+    XClassHint hint{const_cast<char *>(WINDOW_RES_NAME), const_cast<char *>(WINDOW_RES_CLASS)};
     for (const Window window : {_xwin.wm_window, _xwin.window}) {
         if (window == 0) {
             continue;
         }
         Xutf8SetWMProperties(display, window, utf8_title, utf8_title, nullptr, 0, nullptr, nullptr,
-                             nullptr);
+                             &hint);
         XChangeProperty(display, window, net_wm_name, utf8, 8, PropModeReplace, text, length);
     }
     XFlush(display);
