@@ -11,6 +11,7 @@ packages=(
     liballegro4-dev libx11-dev libxxf86vm-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick tmux procps
+    openbox weston xwayland xserver-xorg-core xserver-xorg-video-dummy x11-utils
     desktop-file-utils groff-base appstream binutils
     valgrind
 )
