@@ -140,8 +140,8 @@ TEST(Icon, EverySizeIsTheSameSeeThroughSquareOnEveryRun) {
 TEST(Icon, TheWindowsIconIsTheDesktopIconAtEachOfItsSizes) {
     const std::string dir = scratch("window");
     std::filesystem::create_directory(dir);
-    ASSERT_EQ(std::system((std::string("'") + MAKE_ASSETS_PATH + "' --icons '" + dir + "'").c_str()),
-              0);
+    ASSERT_EQ(
+        std::system((std::string("'") + MAKE_ASSETS_PATH + "' --icons '" + dir + "'").c_str()), 0);
     size_t at = 0;
     for (int size : WINDOW_ICON_SIZES) {
         SCOPED_TRACE(size);

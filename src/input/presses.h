@@ -5,8 +5,9 @@
 // shorter than a frame still counts, and a key held down asks once. The game's own keys
 // (Escape, 1 to 3, Enter on the title) stay read from key[].
 //
-// A new key is one more PRESS_* bit, one more line in PRESS_KEYS, and its reader taking that
-// bit from take_presses().
+// A new key is one more PRESS_* bit, one more line in PRESS_KEYS, and its action where the
+// presses are taken: the controls in play and pause (check_desktop_keys), the logo's wait on
+// the title (which lets all but F11 go).
 //
 // Globals owned here:
 //   presses_made   PRESS_* bits of the presses since the last take_presses(); set by

@@ -70,18 +70,11 @@ struct video_mode {
 };
 
 bool read_mode(Display *display, video_mode &mode) {
-    return XF86VidModeGetModeLine(display, DefaultScreen(display), &mode.dot_clock, &mode.line) != 0;
+    return XF86VidModeGetModeLine(display, DefaultScreen(display), &mode.dot_clock, &mode.line) !=
+           0;
 }
 
-bool same_timing(const video_mode &mode, const XF86VidModeModeInfo &info) {
-    const XF86VidModeModeLine &l = mode.line;
-    return static_cast<unsigned>(mode.dot_clock) == info.dotclock &&
-           l.hdisplay == info.hdisplay && l.hsyncstart == info.hsyncstart &&
-           l.hsyncend == info.hsyncend && l.htotal == info.htotal && l.vdisplay == info.vdisplay &&
-           l.vsyncstart == info.vsyncstart && l.vsyncend == info.vsyncend &&
-           l.vtotal == info.vtotal && l.flags == info.flags;
-}
-
+// The same timing: the private data the driver may attach is not compared.
 bool same_mode(const video_mode &a, const video_mode &b) {
     const XF86VidModeModeLine &x = a.line;
     const XF86VidModeModeLine &y = b.line;
@@ -89,6 +82,21 @@ bool same_mode(const video_mode &a, const video_mode &b) {
            x.hsyncend == y.hsyncend && x.htotal == y.htotal && x.vdisplay == y.vdisplay &&
            x.vsyncstart == y.vsyncstart && x.vsyncend == y.vsyncend && x.vtotal == y.vtotal &&
            x.flags == y.flags;
+}
+
+video_mode mode_of(const XF86VidModeModeInfo &info) {
+    video_mode mode{};
+    mode.dot_clock = static_cast<int>(info.dotclock);
+    mode.line.hdisplay = info.hdisplay;
+    mode.line.hsyncstart = info.hsyncstart;
+    mode.line.hsyncend = info.hsyncend;
+    mode.line.htotal = info.htotal;
+    mode.line.vdisplay = info.vdisplay;
+    mode.line.vsyncstart = info.vsyncstart;
+    mode.line.vsyncend = info.vsyncend;
+    mode.line.vtotal = info.vtotal;
+    mode.line.flags = info.flags;
+    return mode;
 }
 
 // The desktop's mode, found among the screen's modes by its timing, switched to, with the
@@ -105,7 +113,7 @@ void put_back(Display *display, const video_mode &desktop) {
         return;
     }
     for (int i = 0; i < count; i++) {
-        if (same_timing(desktop, *modes[i])) {
+        if (same_mode(mode_of(*modes[i]), desktop)) {
             XF86VidModeSwitchToMode(display, screen, modes[i]);
             XF86VidModeSetViewPort(display, screen, 0, 0);
             break;

@@ -2,8 +2,9 @@
 #pragma once
 // Start: the program's start-up, from its first instruction to the first round. Every asset
 // file is checked before the library starts, so a missing file is reported on a plain console;
-// then the library and each of its parts (screen, timer, input, sound), each checked where it
-// starts; then the logo, and the loads. A part that cannot start ends the game with one line
+// then the mode guard (platform/mode_guard.h), the library and each of its parts (screen,
+// timer, input, sound), each checked where it starts; then the logo, where F11 already
+// switches the display, and the loads. A part that cannot start ends the game with one line
 // naming it and status 1, the display given back; only the sound may fail, and play goes on in
 // silence. No globals of its own.
 //

@@ -124,9 +124,8 @@ static bool manager_takes(Display *display, Window root, Atom request) {
         return false;
     }
     unsigned long count = 0;
-    unsigned long *atoms =
-        property_words(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM,
-                       count);
+    unsigned long *atoms = property_words(
+        display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, count);
     bool takes = false;
     for (unsigned long i = 0; i < count; i++) {
         takes = takes || atoms[i] == request;
@@ -167,24 +166,28 @@ static void set_focus(Display *display, Window window) {
     XSetErrorHandler(before);
 }
 
-void focus_window() {
-    if (!on_x_display() || _xwin.wm_window == 0) {
-        return;
-    }
-    Display *display = _xwin.display;
-    const Window window = _xwin.wm_window;
-    // The library maps the window and goes on: the server takes the focus only for a window
-    // already shown.
+// The library maps a new window and goes on; the server gives the focus only to a window
+// already shown.
+static void wait_until_shown(Display *display, Window window) {
     const auto limit = std::chrono::steady_clock::now() + WINDOW_SHOWN_LIMIT;
     for (;;) {
         XLOCK();
         const bool shown = is_shown(display, window);
         XUNLOCK();
         if (shown || std::chrono::steady_clock::now() > limit) {
-            break;
+            return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+void focus_window() {
+    if (!on_x_display() || _xwin.wm_window == 0) {
+        return;
+    }
+    Display *display = _xwin.display;
+    const Window window = _xwin.wm_window;
+    wait_until_shown(display, window);
     XLOCK();
     const Window root = RootWindow(display, _xwin.screen);
     const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);

@@ -45,8 +45,8 @@ int main(int argc, char **argv) {
     }
     std::string mode = mode_of(display);
     if (wait) {
-        const auto limit = std::chrono::steady_clock::now() +
-                           std::chrono::duration<double>(std::atof(argv[3]));
+        const auto limit =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(std::atof(argv[3]));
         while (mode != argv[2] && std::chrono::steady_clock::now() < limit) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             mode = mode_of(display);
