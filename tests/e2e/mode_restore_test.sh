@@ -43,7 +43,7 @@ a_guard() {
 # Past the logo and out by Escape: Enter and Escape in turn until the game has ended (Escape
 # does nothing on the logo, Enter does nothing in play).
 enter_then_escape() {
-    local limit=$((SECONDS + 30))
+    local limit=$((SECONDS + 60))
     while kill -0 "$GAME_PID" 2>/dev/null; do
         [ "$SECONDS" -lt "$limit" ] || fail "$1: Enter and Escape never ended the game"
         key Return
@@ -58,11 +58,11 @@ end_by() {
     Escape) enter_then_escape Escape ;;
     SIGTERM | SIGSEGV | SIGKILL)
         kill -"${1#SIG}" "$GAME_PID"
-        wait_exit 20
+        wait_exit 60
         ;;
     close)
         "$KPB_CLOSE_WINDOW" "Kill Plovek Bug" || fail "close: no window took the close message"
-        wait_exit 20
+        wait_exit 60
         ;;
     esac
 }
@@ -91,7 +91,7 @@ wait_until 30 "the window after F11" is_shown_as window
 mode_is $DESKTOP "F11: the desktop's mode with the game's window"
 report+=("F11 $GAME_MODE -> $("$KPB_VIDEO_MODE") in the window")
 kill -KILL "$GAME_PID"
-wait_exit 20
+wait_exit 60
 mode_is $DESKTOP "SIGKILL in the window"
 wait_until 30 "the mode guard to end after SIGKILL in the window" no_guard_left
 

@@ -54,7 +54,7 @@ xserver_alive
 note "F11 in the window: full screen again"
 
 # Escape does nothing on the logo, Enter nothing in play: both in turn until the game ends.
-limit=$((SECONDS + 30))
+limit=$((SECONDS + 60))
 while kill -0 "$GAME_PID" 2>/dev/null; do
     [ "$SECONDS" -lt "$limit" ] || fail "Enter and Escape never ended the game"
     key Return

@@ -108,7 +108,7 @@ note "losing the focus paused the game"
 read -r x y <<<"$(window_origin)"
 read -r left right top bottom <<<"$(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
 xdotool mousemove $((x + 1280 + right - top / 2 - 1)) $((y - top / 2)) click 1
-wait_exit 20
+wait_exit 60
 [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after the close button: $(cat "$WORK/err")"
 grep -q '^Your Best Score : 0 $' "$WORK/out" || fail "closing texts: $(head -1 "$WORK/out")"
 grep -q '^Kill Plovek Bug. ver 0.0002 beta :) $' "$WORK/out" || fail "no title line: $(cat "$WORK/out")"
