@@ -3,8 +3,9 @@
 # Under a real window manager (openbox on a 1920x1080 Xvfb): F11 on the title gives a managed
 # window that has the keyboard at once (Enter leaves the logo, P pauses, with no click); its
 # class is the game's own, the one the desktop entry names, and its icon the game's at every
-# size; losing the focus to another window pauses; the close button in the title bar ends the
-# game with status 0 and the closing texts.
+# size; losing the focus to another window pauses; a window made by F11 in play has the keys
+# at once too; the close button in the title bar ends the game with status 0 and the closing
+# texts.
 source "$(dirname "$0")/desktop_lib.sh"
 start_xvfb 1920x1080
 start_openbox
@@ -103,6 +104,20 @@ wait_until 30 "the PAUSED sign when another window took the focus" window_paused
 kill "$OTHER_PID"
 wait "$OTHER_PID" 2>/dev/null
 note "losing the focus paused the game"
+
+# F11 in play, to full screen and back: the new window has the keyboard again, with no click.
+wait_until 30 "the focus back on the game when the other window went" has_focus
+tap p
+wait_until 30 "play again after P" window_playing
+tap F11
+wait_until 30 "full screen after F11 in the window" is_shown_as full
+tap F11
+wait_until 30 "a managed window after F11 in full screen" framed
+wait_until 30 "the keyboard focus on the window made in play" has_focus
+id=$(top_window)
+tap p
+wait_until 30 "the PAUSED sign after P in the window made in play" window_paused
+note "F11 in play: the new window takes the keys at once"
 
 # The close button at the title bar's right end, as a player clicks it.
 read -r x y <<<"$(window_origin)"
