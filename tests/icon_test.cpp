@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The desktop icons and the PNG writer behind them, read back by ImageMagick: an independent
 // decoder that rejects a wrong checksum, block length or row layout.
-#include "assets/window_icon.h"
+#include "platform/window_icon.h"
 #include "tools/png_writer.h"
 
 #include <gtest/gtest.h>

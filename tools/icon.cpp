@@ -2,7 +2,7 @@
 #include "icon.h"
 
 #include "assets/assets.h"
-#include "assets/window_icon.h"
+#include "platform/window_icon.h"
 #include "bug.h"
 #include "palette.h"
 #include "png_writer.h"
@@ -135,7 +135,7 @@ bool write_window_icon_source(const std::string &path) {
     }
     std::fputs("// SPDX-License-Identifier: MIT\n"
                "// Made by make-assets --window-icon from tools/icon.cpp: do not edit.\n"
-               "#include \"assets/window_icon.h\"\n\n"
+               "#include \"platform/window_icon.h\"\n\n"
                "const uint32_t window_icon[WINDOW_ICON_WORDS] = {\n",
                f);
     for (int size : WINDOW_ICON_SIZES) {

@@ -4,7 +4,7 @@
 // The library's X11 header, after allegro.h: its display connection and window.
 #include <xalleg.h>
 
-#include "assets/window_icon.h"
+#include "platform/window_icon.h"
 #include "shell/window_name.h"
 
 #include <X11/Xatom.h>

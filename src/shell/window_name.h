@@ -17,7 +17,7 @@ void name_window_class();
 // Names the window. Called by the screen at start-up, after every change of mode and after
 // every round.
 void name_window(const char *utf8_title);
-// The game's icon on the window (_NET_WM_ICON, every size of assets/window_icon.h). Called by
+// The game's icon on the window (_NET_WM_ICON, every size of platform/window_icon.h). Called by
 // the screen after every change of mode.
 void show_window_icon();
 // Asks for the keyboard focus for the window just made: of the window manager, as the
