@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +20,8 @@ namespace {
 constexpr int READ_END = 0;
 constexpr int WRITE_END = 1;
 constexpr char READY = 'r';
-// Beyond these the descriptors are none of the guard's.
-constexpr int HIGHEST_DESCRIPTOR = 65536;
+// Where the kernel cannot close a range, the descriptors up to this one are closed one by one.
+constexpr unsigned HIGHEST_DESCRIPTOR = 65535;
 
 // Neither Ctrl-C, Ctrl-Z nor the terminal's hang-up stop the guard before its work: they are
 // meant for the game, and the game may be gone by them.
@@ -35,19 +34,28 @@ void ignore_the_terminal() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// Every descriptor from `first` to `last` closed: in one call where the kernel has it.
+void close_between(unsigned first, unsigned last) {
+    if (first > last || close_range(first, last, 0) == 0) {
+        return;
+    }
+    const unsigned highest = last < HIGHEST_DESCRIPTOR ? last : HIGHEST_DESCRIPTOR;
+    for (unsigned fd = first; fd <= highest; fd++) {
+        close(static_cast<int>(fd));
+    }
+}
+
 // Only the two pipe ends are the guard's: every other descriptor (the game's files, its
 // standard output that a reader waits to see closed) is let go, and the standard three point
 // at /dev/null.
 void keep_only(int end, int ready) {
-    struct rlimit limit {};
-    const int highest = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < HIGHEST_DESCRIPTOR
-                            ? static_cast<int>(limit.rlim_cur)
-                            : HIGHEST_DESCRIPTOR;
-    for (int fd = 0; fd < highest; fd++) {
-        if (fd != end && fd != ready) {
-            close(fd);
-        }
+    const auto low = static_cast<unsigned>(end < ready ? end : ready);
+    const auto high = static_cast<unsigned>(end < ready ? ready : end);
+    if (low > 0) {
+        close_between(0, low - 1);
     }
+    close_between(low + 1, high - 1);
+    close_between(high + 1, ~0U);
     const int null = open("/dev/null", O_RDWR);
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
         if (fd != null) {
