@@ -4,7 +4,8 @@
 # Alt+Enter, and every one acts. P pauses and resumes in turn; F11 and Alt+Enter switch between
 # full screen and the window in turn, on a 1920x1080 Xvfb without a window manager. Before each
 # tap the script waits until the game can hear it: the keyboard held in full screen, the focus
-# on the window (which the game takes itself) in a window.
+# on the window (which the game takes itself) in a window. Alt+Enter on the title leaves the
+# logo, as Enter does, and switches nothing.
 source "$(dirname "$0")/desktop_lib.sh"
 start_xvfb 1920x1080
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
@@ -63,8 +64,11 @@ tap_alt_enter() {
 start_game
 wait_for_logo
 wait_until 30 "the keyboard held by the full screen" input_held
-key Return
-wait_until 30 "play after the logo" in_play
+# Alt+Enter on the title is Enter: it leaves the logo and switches nothing. The first frame
+# would have switched before the table showed.
+xdotool keydown Alt_L keydown Return sleep 0.15 keyup Return keyup Alt_L
+wait_until 30 "play after Alt+Enter on the logo" in_play
+ready_in full || fail "Alt+Enter on the logo switched the display"
 
 start=$SECONDS
 for ((i = 1; i <= TAPS; i++)); do
