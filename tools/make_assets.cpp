@@ -7,7 +7,8 @@
 // make-assets --window-icon FILE: writes the window's icon as a C++ source, which the game
 // links.
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
 #include "bug.h"
 #include "datafile_writer.h"
 #include "icon.h"

@@ -14,11 +14,11 @@ constexpr const char *WINDOW_RES_CLASS = "Kill-plovek-bug";
 // The class every window of the library's will be made with. Called by start-up once, after
 // the library has started and before the first graphics mode.
 void name_window_class();
-// Names the window. Called by the screen at start-up, after every change of mode and after
+// Names the window. Called by the display at start-up, after every change of mode and after
 // every round.
 void name_window(const char *utf8_title);
 // The game's icon on the window (_NET_WM_ICON, every size of platform/window_icon.h). Called by
-// the screen after every change of mode.
+// the display after every change of mode.
 void show_window_icon();
 // Asks for the keyboard focus for the window just made: of the window manager, as the
 // desktop's conventions say (_NET_ACTIVE_WINDOW), where one runs that takes the request;
@@ -28,6 +28,6 @@ void focus_window();
 // Whether the keyboard now goes to the game's window: the focus on it or inside it, or on the
 // pointer's window with the pointer over it. Taking the focus first takes it from the window
 // under the pointer, which the library reports as a loss: this tells a passing loss from a
-// real one. False without an X display, where only the library can tell. Called by the screen
+// real one. False without an X display, where only the library can tell. Called by the display
 // when the library reported a loss.
 bool window_has_focus();

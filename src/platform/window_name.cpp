@@ -5,7 +5,7 @@
 #include <xalleg.h>
 
 #include "platform/window_icon.h"
-#include "shell/window_name.h"
+#include "platform/window_name.h"
 
 #include <X11/Xatom.h>
 
