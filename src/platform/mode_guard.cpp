@@ -131,20 +131,34 @@ void put_back(Display *display, const video_mode &desktop) {
     XFree(modes);
 }
 
+void wait_for_the_end(int end) {
+    char byte = 0;
+    for (;;) {
+        const ssize_t got = read(end, &byte, 1);
+        if (got == 0 || (got < 0 && errno != EINTR)) {
+            return;
+        }
+    }
+}
+
 // The guard's whole life: note the mode, say so, wait for the game's end, put the mode back.
+// Without the video-mode extension there is nothing to put back, but the connection stays
+// open all the same until the game's end: an X server whose last client leaves starts afresh,
+// and would refuse the game's own connection, just being made, while it does.
 [[noreturn]] void guard(int end, int ready) {
     prctl(PR_SET_NAME, "kpb-mode-guard");
     ignore_the_terminal();
     keep_only(end, ready);
     XSetIOErrorHandler(on_display_gone);
     Display *display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        _exit(EXIT_SUCCESS);
+    }
     int event_base = 0;
     int error_base = 0;
     video_mode desktop{};
-    if (display == nullptr || !XF86VidModeQueryExtension(display, &event_base, &error_base) ||
-        !read_mode(display, desktop)) {
-        _exit(EXIT_SUCCESS);
-    }
+    const bool modes =
+        XF86VidModeQueryExtension(display, &event_base, &error_base) && read_mode(display, desktop);
     // The mode line's private data is not compared and not needed.
     if (desktop.line.privsize > 0 && desktop.line.c_private != nullptr) {
         XFree(desktop.line.c_private);
@@ -155,14 +169,10 @@ void put_back(Display *display, const video_mode &desktop) {
         _exit(EXIT_SUCCESS);
     }
     close(ready);
-    char byte = 0;
-    for (;;) {
-        const ssize_t got = read(end, &byte, 1);
-        if (got == 0 || (got < 0 && errno != EINTR)) {
-            break;
-        }
+    wait_for_the_end(end);
+    if (modes) {
+        put_back(display, desktop);
     }
-    put_back(display, desktop);
     XCloseDisplay(display);
     _exit(EXIT_SUCCESS);
 }

@@ -7,8 +7,8 @@
 // pipe whose writing end only the game holds. The kernel closes it however the game ends;
 // then the guard puts the noted mode back if the screen shows another, and ends. No globals.
 
-// Starts the guard and returns once it has noted the mode, or at once when there is nothing
-// to guard (no X display, no video-mode extension) or no process can start: the game plays
-// on either way. Called once by start-up, before the library starts its threads and sets the
+// Starts the guard and returns once it has noted the mode (or found that the display has no
+// modes to change: then it only keeps its connection until the game's end), or at once when
+// there is no X display or no process can start: the game plays on either way. Called once by start-up, before the library starts its threads and sets the
 // graphics mode.
 void start_mode_guard();
