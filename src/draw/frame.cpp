@@ -7,7 +7,9 @@
 #include "assets/loader.h"
 #include "draw/disp.h"
 #include "draw/enemy_sprite.h"
+#include "draw/results.h"
 #include "draw/target.h"
+#include "input/control.h" // upward: the results panel shows while the controls see Tab held
 #include "platform/display.h"
 #include "platform/process.h"
 #include "play/fx.h"     // upward: the explosions draw themselves into the frame
@@ -46,4 +48,7 @@ void compose_frame() {
     draw_target();
     draw_fx();
     draw_disp();
+    if (results_held != 0) {
+        draw_results();
+    }
 }
