@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
-    liballegro4-dev libx11-dev
+    liballegro4-dev libx11-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick tmux procps
     desktop-file-utils groff-base appstream binutils
