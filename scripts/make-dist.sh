@@ -3,7 +3,9 @@
 # make dist: the release tarball kill-plovek-bug-<version>.tar.gz of the committed tree (HEAD),
 # the same bytes on every run and on every machine: the names sorted, every file owned by
 # root, every time the last commit's, the modes 644 or 755 whatever the umask, and a gzip
-# header without a name or a time. The version is the upstream part of debian/changelog's.
+# header without a name or a time. The Debian packaging is left out, as upstream releases do:
+# make deb adds it beside the tarball. The version is the upstream part of
+# debian/changelog's, the one place that names it.
 #   scripts/make-dist.sh [OUTDIR]   (default: build-dist/); prints the tarball's path
 set -euo pipefail
 
@@ -29,7 +31,8 @@ fi
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/kpb-dist.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
-git -C "$root" archive --format=tar --prefix="$name-$version/" HEAD | tar -C "$stage" -xf -
+git -C "$root" archive --format=tar --prefix="$name-$version/" HEAD -- . ':(exclude)debian' |
+    tar -C "$stage" -xf -
 mkdir -p "$out"
 tarball="$out/$name-$version.tar.gz"
 # The commit's own time, so a rebuild of the same commit gives the same bytes.
