@@ -15,7 +15,7 @@ packages=(
     valgrind
 )
 # dpkg-buildpackage also asks for build-essential, whatever debian/control says.
-deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian)
+deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian autopkgtest)
 
 for set in "$@"; do
     case "$set" in
