@@ -62,6 +62,21 @@ nocheck_build() {
 nocheck_build >"$WORK/nocheck.log" 2>&1 &
 nocheck_pid=$!
 
+# The package names the project's home, bug tracker and code as the AppStream file does, and
+# looks for releases at that home.
+metainfo="$ROOT/dist/org.kill_plovek_bug.KillPlovekBug.metainfo.xml"
+url() { sed -n "s|^ *<url type=\"$1\">\(.*\)</url>\$|\1|p" "$metainfo"; }
+field() { sed -n "s|^$1: *||p" "$2"; }
+home=$(url homepage)
+[ -n "$home" ] && [ "$(field Homepage "$ROOT/debian/control")" = "$home" ] &&
+    [ "$(field Bug-Database "$ROOT/debian/upstream/metadata")" = "$(url bugtracker)" ] &&
+    [ "$(field Repository-Browse "$ROOT/debian/upstream/metadata")" = "$(url vcs-browser)" ] &&
+    grep -q "^$home" "$ROOT/debian/watch" || fail "the package and the AppStream file name other places"
+upstream=$(dpkg-parsechangelog -l "$ROOT/debian/changelog" -S Version)
+upstream=${upstream%-*}
+release=$(sed -n 's|^ *<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
+[ "$release" = "$upstream" ] || fail "the AppStream file's newest release is $release, the package's $upstream"
+
 # The tarball.
 for mask in 022 077; do
     (umask $mask && "$ROOT/scripts/make-dist.sh" "$WORK/dist-$mask") >"$WORK/dist.log" 2>&1 ||
