@@ -110,6 +110,10 @@ arch=$(dpkg --print-architecture)
 deb="$WORK/deb/${NAME}_${version}_$arch.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$WORK/deb")"
 
+# Warnings stay warnings in the package build (only Debian's own -Werror=format-security).
+grep -q -- '-Wall -Wextra' "$WORK/deb/build.log" || fail "no compile line in the build's log"
+! grep -qE -- '-Werror( |$)' "$WORK/deb/build.log" || fail "the package build has -Werror"
+
 # The same bytes from both builds, the debugging symbols' package too.
 for f in "$deb" "$WORK/deb/$NAME-dbgsym_${version}_$arch.deb"; do
     other="$WORK/nocheck/$(basename "$f")"
