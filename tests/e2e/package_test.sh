@@ -105,6 +105,7 @@ LC_ALL=C awk '{ p = $6; sub(/\/$/, "", p); n = split(p, part, "/"); base = part[
     fail "make deb: $(tail -n 30 "$WORK/build-deb.log")"
 wait "$nocheck_pid" || fail "the nocheck build (exit $?): $(tail -n 30 "$WORK/nocheck.log")"
 grep '^-- ' "$WORK/nocheck.log" || true
+note "tarball and both builds: $SECONDS s"
 version=$(dpkg-parsechangelog -l "$ROOT/debian/changelog" -S Version)
 arch=$(dpkg --print-architecture)
 deb="$WORK/deb/${NAME}_${version}_$arch.deb"
@@ -192,8 +193,10 @@ elif dpkg-query -W -f='${Status}' "$NAME" 2>/dev/null | grep -q 'ok installed'; 
 else
     # Other installs on the machine may hold dpkg's lock a while: apt waits for it.
     printf 'DPkg::Lock::Timeout "600";\n' >"$WORK/apt.conf"
+    started=$SECONDS
     APT_CONFIG="$WORK/apt.conf" autopkgtest "$deb" "$dsc" -- null >"$WORK/autopkgtest.log" 2>&1
     status=$?
+    note "autopkgtest: $((SECONDS - started)) s"
     APT_CONFIG="$WORK/apt.conf" apt-get -qq -y purge "$NAME" >"$WORK/purge.log" 2>&1 ||
         fail "apt-get purge after autopkgtest: $(cat "$WORK/purge.log")"
     sed -n '/@@@ summary/,$p' "$WORK/autopkgtest.log" | grep -E ' (PASS|FAIL|SKIP)' |
