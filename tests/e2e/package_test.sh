@@ -15,7 +15,8 @@
 #   machine: it installs the package here, so it runs as root only, and the package is
 #   removed again afterwards.
 # Skipped (77) where the package tools are not installed (make test installs them) or the
-# tree is no git checkout. About 95 s on 15 cores, most of it the builds and autopkgtest.
+# tree is no git checkout. About 70 s on 15 cores and 140 s on two: the builds, then 27 s of
+# autopkgtest.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
 ROOT=$(realpath "$(dirname "$0")/../..")
