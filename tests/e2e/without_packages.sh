@@ -34,12 +34,14 @@ for p in "${named[@]}"; do
         packages+=("$d")
     done
 done
+# A dependency may be an alternative or a virtual package that is not installed.
 for p in "${packages[@]}"; do
-    dpkg-query -L "$p" | while read -r f; do
+    files=$(dpkg-query -L "$p" 2>/dev/null) || continue
+    while read -r f; do
         case "$f" in
         /usr/*) [ -d "$f" ] && [ ! -L "$f" ] || rm -f "$f" ;;
         esac
-    done
+    done <<<"$files"
 done
 # Their records in dpkg's status file go too, so that dpkg-checkbuilddeps misses them.
 status=/var/lib/dpkg/status
