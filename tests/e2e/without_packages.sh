@@ -30,7 +30,7 @@ done
 
 packages=("${named[@]}")
 for p in "${named[@]}"; do
-    for d in $(dpkg-query -W -f='${Depends}' "$p" | tr ',|' '\n\n' | sed 's/(.*)//; s/:.*//'); do
+    for d in $(dpkg-query -W -f='${Depends}' "$p" 2>/dev/null | tr ',|' '\n\n' | sed 's/(.*)//; s/:.*//'); do
         packages+=("$d")
     done
 done
