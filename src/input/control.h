@@ -6,7 +6,8 @@
 // seen between two frames, so a press and release inside one frame is not seen, and holding a
 // button does nothing until it is let go.
 //
-// Beside the game's own keys, three that serve the desktop: P pauses and resumes, F11 and
+// Beside the game's own keys, Tab shows the round's results while held, and three that serve
+// the desktop: P pauses and resumes, F11 and
 // Alt+Enter switch between full screen and a window. Each acts once per press. The controls
 // only ask; the round loop pauses and the display changes mode (platform/display.h).
 //
@@ -20,6 +21,8 @@
 //                     loop, which pauses or resumes.
 //   display_request   1 when F11 or Alt+Enter was pressed; taken by the round loop, which
 //                     switches the display.
+//   results_held      1 while Tab is held, as this frame's controls saw it: the frame then
+//                     shows the results panel (draw/results.h).
 
 #include <cstdint>
 
@@ -34,6 +37,7 @@ extern int32_t mouse_p;
 extern int32_t desktop_keys_p;
 extern int32_t pause_request;
 extern int32_t display_request;
+extern int32_t results_held;
 
 // Mouse, keyboard, the pointer's range. Called once by main's start-up.
 void install_control();
