@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
-    liballegro4-dev libx11-dev libxxf86vm-dev
+    liballegro4-dev libx11-dev libxxf86vm-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick tmux procps
     openbox weston xwayland xserver-xorg-core xserver-xorg-video-dummy x11-utils
@@ -16,7 +16,7 @@ packages=(
     valgrind
 )
 # dpkg-buildpackage also asks for build-essential, whatever debian/control says.
-deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian)
+deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian autopkgtest)
 
 for set in "$@"; do
     case "$set" in
