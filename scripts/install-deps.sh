@@ -9,14 +9,15 @@ set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
-    liballegro4-dev libx11-dev libasound2-dev
+    liballegro4-dev libx11-dev libxxf86vm-dev libpng-dev libasound2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick tmux procps
+    openbox weston xwayland xserver-xorg-core xserver-xorg-video-dummy x11-utils
     desktop-file-utils groff-base appstream binutils
     valgrind
 )
 # dpkg-buildpackage also asks for build-essential, whatever debian/control says.
-deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian)
+deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian autopkgtest)
 stress_packages=(stress-ng util-linux git)
 
 for set in "$@"; do

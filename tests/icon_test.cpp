@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The desktop icons and the PNG writer behind them, read back by ImageMagick: an independent
 // decoder that rejects a wrong checksum, block length or row layout.
+#include "platform/window_icon.h"
 #include "support/scratch.h"
 #include "tools/png_writer.h"
 
@@ -74,7 +75,7 @@ TEST_P(PngRoundTrip, DecodesToTheSamePixels) {
     EXPECT_TRUE(decoded_rgba(path) == rgba);
 }
 
-// One pixel; odd sizes; just over one stored block (65535 bytes) of rows; several blocks.
+// One pixel; odd sizes; rows of 512 and 1200 bytes, over many of deflate's blocks.
 INSTANTIATE_TEST_SUITE_P(PngWriter, PngRoundTrip,
                          testing::Values(Size{1, 1}, Size{3, 5}, Size{128, 128}, Size{300, 200}),
                          [](const testing::TestParamInfo<Size> &info) {
@@ -84,6 +85,16 @@ INSTANTIATE_TEST_SUITE_P(PngWriter, PngRoundTrip,
 
 TEST(PngWriter, FailsWhenItCannotWrite) {
     EXPECT_FALSE(write_png("/nonexistent-folder/icon.png", png_bytes(1, 1, pattern(1, 1))));
+}
+
+// Pixels that do not fill the size would be read past their end; no picture at all is no file.
+TEST(PngWriter, RefusesPixelsThatDoNotMatchTheSize) {
+    EXPECT_TRUE(png_bytes(2, 2, pattern(2, 1)).empty());
+    EXPECT_TRUE(png_bytes(0, 1, {}).empty());
+    EXPECT_TRUE(png_bytes(-1, -1, pattern(1, 1)).empty());
+    const std::string path = scratch("empty.png");
+    EXPECT_FALSE(write_png(path, {}));
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(PngWriter, TakesColoursThroughThePaletteWithColourZeroSeeThrough) {
@@ -102,7 +113,8 @@ TEST(PngWriter, TakesColoursThroughThePaletteWithColourZeroSeeThrough) {
 }
 
 // The icons as the build makes them: every size a desktop asks for, each a square of its own
-// size with see-through corners around an opaque bug, and the same bytes on every run.
+// size with see-through corners around an opaque bug, compressed, and the same bytes on every
+// run.
 TEST(Icon, EverySizeIsTheSameSeeThroughSquareOnEveryRun) {
     const std::string first = scratch_path("first");
     const std::string second = scratch_path("second");
@@ -114,7 +126,9 @@ TEST(Icon, EverySizeIsTheSameSeeThroughSquareOnEveryRun) {
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
         const std::string name = "/" + std::to_string(size) + "x" + std::to_string(size) + ".png";
-        EXPECT_TRUE(file_bytes(first + name) == file_bytes(second + name));
+        const std::vector<uint8_t> bytes = file_bytes(first + name);
+        EXPECT_TRUE(bytes == file_bytes(second + name));
+        EXPECT_LT(bytes.size(), static_cast<size_t>(size) * size * RGBA_BYTES / 2);
         EXPECT_EQ(decoded_size(first + name), std::to_string(size) + "x" + std::to_string(size));
         const std::vector<uint8_t> rgba = decoded_rgba(first + name);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(size) * size * RGBA_BYTES);
@@ -123,6 +137,36 @@ TEST(Icon, EverySizeIsTheSameSeeThroughSquareOnEveryRun) {
         EXPECT_EQ(alpha(size - 1, size - 1), 0);
         EXPECT_EQ(alpha(size / 2, size / 2), 255);
     }
+}
+
+// The window's icon linked into the game is the desktop icon the generator writes, pixel for
+// pixel at every size it holds (a stale or mis-ordered icon source, or channels in the wrong
+// order, show here), laid out as _NET_WM_ICON has it: width, height, rows of 0xAARRGGBB.
+TEST(Icon, TheWindowsIconIsTheDesktopIconAtEachOfItsSizes) {
+    const std::string dir = scratch("window");
+    std::filesystem::create_directory(dir);
+    ASSERT_EQ(
+        std::system((std::string("'") + MAKE_ASSETS_PATH + "' --icons '" + dir + "'").c_str()), 0);
+    size_t at = 0;
+    for (int size : WINDOW_ICON_SIZES) {
+        SCOPED_TRACE(size);
+        ASSERT_LE(at + 2, WINDOW_ICON_WORDS);
+        EXPECT_EQ(window_icon[at], static_cast<uint32_t>(size));
+        EXPECT_EQ(window_icon[at + 1], static_cast<uint32_t>(size));
+        at += 2;
+        const std::vector<uint8_t> rgba =
+            decoded_rgba(dir + "/" + std::to_string(size) + "x" + std::to_string(size) + ".png");
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(size) * size * RGBA_BYTES);
+        size_t differ = 0;
+        for (size_t i = 0; i < rgba.size(); i += RGBA_BYTES, at++) {
+            const uint32_t argb = uint32_t{rgba[i + 3]} << 24 | uint32_t{rgba[i]} << 16 |
+                                  uint32_t{rgba[i + 1]} << 8 | uint32_t{rgba[i + 2]};
+            differ += window_icon[at] != argb;
+        }
+        EXPECT_EQ(differ, 0u);
+    }
+    EXPECT_EQ(at, WINDOW_ICON_WORDS);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
