@@ -92,7 +92,7 @@ TEST(PngWriter, RefusesPixelsThatDoNotMatchTheSize) {
     EXPECT_TRUE(png_bytes(2, 2, pattern(2, 1)).empty());
     EXPECT_TRUE(png_bytes(0, 1, {}).empty());
     EXPECT_TRUE(png_bytes(-1, -1, pattern(1, 1)).empty());
-    const std::string path = scratch("empty.png");
+    const std::string path = scratch_path("empty.png");
     EXPECT_FALSE(write_png(path, {}));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -143,7 +143,7 @@ TEST(Icon, EverySizeIsTheSameSeeThroughSquareOnEveryRun) {
 // pixel at every size it holds (a stale or mis-ordered icon source, or channels in the wrong
 // order, show here), laid out as _NET_WM_ICON has it: width, height, rows of 0xAARRGGBB.
 TEST(Icon, TheWindowsIconIsTheDesktopIconAtEachOfItsSizes) {
-    const std::string dir = scratch("window");
+    const std::string dir = scratch_path("window");
     std::filesystem::create_directory(dir);
     ASSERT_EQ(
         std::system((std::string("'") + MAKE_ASSETS_PATH + "' --icons '" + dir + "'").c_str()), 0);
@@ -166,7 +166,6 @@ TEST(Icon, TheWindowsIconIsTheDesktopIconAtEachOfItsSizes) {
         EXPECT_EQ(differ, 0u);
     }
     EXPECT_EQ(at, WINDOW_ICON_WORDS);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace
