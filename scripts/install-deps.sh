@@ -13,6 +13,7 @@ packages=(
     xvfb xauth xdotool imagemagick tmux procps
     desktop-file-utils groff-base appstream binutils
     valgrind
+    pulseaudio pulseaudio-utils libasound2-plugins stress-ng
 )
 # dpkg-buildpackage also asks for build-essential, whatever debian/control says.
 deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian)

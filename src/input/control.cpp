@@ -15,6 +15,7 @@ int32_t mouse_p;
 int32_t desktop_keys_p;
 int32_t pause_request;
 int32_t display_request;
+int32_t mute_request;
 
 void install_control() {
     install_mouse();
@@ -77,6 +78,9 @@ static int32_t desktop_keys_held() {
     if (key[KEY_F11] || (key[KEY_ENTER] && (key[KEY_ALT] || key[KEY_ALTGR]))) {
         held |= DESKTOP_KEY_DISPLAY;
     }
+    if (key[KEY_M]) {
+        held |= DESKTOP_KEY_MUTE;
+    }
     return held;
 }
 
@@ -89,6 +93,9 @@ static void check_desktop_keys() {
     }
     if ((pressed & DESKTOP_KEY_DISPLAY) != 0) {
         display_request = 1;
+    }
+    if ((pressed & DESKTOP_KEY_MUTE) != 0) {
+        mute_request = 1;
     }
     desktop_keys_p = held;
 }
@@ -123,6 +130,21 @@ bool take_pause_request() {
     const bool asked = pause_request != 0;
     pause_request = 0;
     return asked;
+}
+
+bool take_mute_request() {
+    const bool asked = mute_request != 0;
+    mute_request = 0;
+    return asked;
+}
+
+// Only M acts there; what the other desktop keys were is left as it was.
+void check_title_control() {
+    const int32_t held = desktop_keys_held() & DESKTOP_KEY_MUTE;
+    if ((held & ~desktop_keys_p) != 0) {
+        mute_request = 1;
+    }
+    desktop_keys_p = (desktop_keys_p & ~DESKTOP_KEY_MUTE) | held;
 }
 
 bool take_display_request() {

@@ -6,9 +6,9 @@
 // seen between two frames, so a press and release inside one frame is not seen, and holding a
 // button does nothing until it is let go.
 //
-// Beside the game's own keys, three that serve the desktop: P pauses and resumes, F11 and
-// Alt+Enter switch between full screen and a window. Each acts once per press. The controls
-// only ask; the round loop pauses and the screen changes mode.
+// Beside the game's own keys, four that serve the desktop: P pauses and resumes, F11 and
+// Alt+Enter switch between full screen and a window, M mutes and unmutes. Each acts once per
+// press. The controls only ask; the round loop pauses, mutes and the screen changes mode.
 //
 // Globals owned here:
 //   mouse_p           the button word as the previous frame saw it; survives rounds, so a
@@ -20,6 +20,8 @@
 //                     loop, which pauses or resumes.
 //   display_request   1 when F11 or Alt+Enter was pressed; taken by the round loop, which
 //                     switches the display.
+//   mute_request      1 when M was pressed; taken by the round loop (and on the title screen by
+//                     its wait), which mutes or unmutes.
 
 #include <cstdint>
 
@@ -32,11 +34,13 @@ constexpr int MOUSE_MAX_Y = 480;
 // Bits of desktop_keys_p.
 constexpr int32_t DESKTOP_KEY_PAUSE = 1;
 constexpr int32_t DESKTOP_KEY_DISPLAY = 2;
+constexpr int32_t DESKTOP_KEY_MUTE = 4;
 
 extern int32_t mouse_p;
 extern int32_t desktop_keys_p;
 extern int32_t pause_request;
 extern int32_t display_request;
+extern int32_t mute_request;
 
 // Mouse, keyboard, the pointer's range. Called once by main's start-up.
 void install_control();
@@ -53,6 +57,9 @@ void check_pause_control();
 // after each tick's controls.
 bool take_pause_request();
 bool take_display_request();
+bool take_mute_request();
+// On the title screen, M: called by its wait on every pass, after poll_input.
+void check_title_control();
 
 // The pointer in frame pixels: the library's position divided by the display's scale, so that
 // in a window scaled k times the k x k block of a frame pixel aims at that pixel. Read by the

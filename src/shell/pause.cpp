@@ -4,6 +4,7 @@
 
 #include "assets/assets.h"
 #include "input/control.h"
+#include "input/sound.h"
 #include "shell/screen.h"
 
 int32_t game_paused;
@@ -18,6 +19,9 @@ constexpr const char *PAUSE_HINT = "P to play on";
 constexpr int SIGN_EDGE = 3;
 constexpr int SIGN_MARGIN = 12;
 constexpr int SIGN_GAP = 8;
+// "muted" in the sign's top right corner, inside its edge, while the sound is.
+constexpr const char *MUTED_WORD = "muted";
+constexpr int MUTED_INSET = SIGN_EDGE + 2;
 
 static_assert(SIGN_MARGIN * 2 + SIGN_GAP + FONT_CELL * (WORD_SCALE + HINT_SCALE) == PAUSE_SIGN_H);
 
@@ -56,9 +60,17 @@ void unload_pause_sign() {
     }
 }
 
+void show_pause_sign() {
+    blit(pause_sign, page[0], 0, 0, PAUSE_SIGN_X, PAUSE_SIGN_Y, PAUSE_SIGN_W, PAUSE_SIGN_H);
+    if (sound_muted != 0) {
+        textout_right_ex(page[0], font, MUTED_WORD, PAUSE_SIGN_X + PAUSE_SIGN_W - MUTED_INSET,
+                         PAUSE_SIGN_Y + MUTED_INSET, PAUSE_TEXT_COLOUR, -1);
+    }
+}
+
 void pause_play() {
     game_paused = 1;
-    blit(pause_sign, page[0], 0, 0, PAUSE_SIGN_X, PAUSE_SIGN_Y, PAUSE_SIGN_W, PAUSE_SIGN_H);
+    show_pause_sign();
 }
 
 void resume_play() {

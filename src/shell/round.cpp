@@ -99,6 +99,14 @@ bool act_on_requests() {
         switch_display();
         show = true;
     }
+    if (take_mute_request()) {
+        toggle_mute();
+        show_mute_in_title();
+        if (game_paused != 0) {
+            show_pause_sign();
+            show = true;
+        }
+    }
     return show;
 }
 

@@ -7,6 +7,7 @@
 #include "draw/enemy_sprite.h"
 #include "draw/target.h"
 #include "input/control.h"
+#include "input/sound.h"
 #include "play/fx.h"
 #include "play/weapon.h"
 #include "shell/window_name.h"
@@ -196,10 +197,22 @@ void switch_display() {
     }
 }
 
+// Muted, the title says so at its end.
+void show_mute_in_title() {
+    char *mark = std::strstr(window_title, MUTED_MARK);
+    if (mark != nullptr) {
+        *mark = '\0';
+    }
+    if (sound_muted != 0) {
+        std::strncat(window_title, MUTED_MARK, sizeof window_title - std::strlen(window_title) - 1);
+    }
+    name_window(window_title);
+}
+
 void show_best_in_title(int32_t best) {
     std::snprintf(window_title, sizeof window_title, "%s \xe2\x80\x94 best %d", GAME_NAME,
                   static_cast<int>(best));
-    name_window(window_title);
+    show_mute_in_title();
 }
 
 bool take_focus_loss() {

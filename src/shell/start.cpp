@@ -4,6 +4,7 @@
 
 #include "assets/assets.h"
 #include "input/control.h"
+#include "input/sound.h"
 #include "play/player.h"
 #include "shell/memory_lock.h"
 #include "shell/quit.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <new>
 #include <pthread.h>
@@ -166,10 +168,57 @@ static void start_input() {
     }
 }
 
+// The sound device, set in the program (the game has no configuration file of its own). The
+// library's ALSA driver writes one fragment at a time from its background thread, which runs
+// every 10 ms: a fragment must hold more than that, and the fragments queued ahead are the
+// delay from a frame to its sound. Three of 512 frames (11.6 ms each at 44.1 kHz) kept every
+// sound within 50 ms through a sound server, with no gap on a machine loaded on every core.
+// Our sounds are 22.05 kHz and always play at their own pitch, so the mixer copies them
+// sample for sample without interpolating. Sixteen voices: a burst of shots, two reloads and
+// kills and bites all at once still fit.
+constexpr const char *SOUND_SETTINGS = "[sound]\n"
+                                       "alsa_fragsize = 512\n"
+                                       "alsa_numfrags = 3\n"
+                                       "quality = 1\n"
+                                       "digi_voices = 16\n";
+// Each voice at the full level of its sample (the library halves it by default): the sounds
+// keep their headroom in the files, so two at once never clip.
+constexpr int VOLUME_PER_VOICE = 0;
+
+// ALSA's own error handler, as the library's sound driver calls it. The ALSA library is
+// reached by name, only if it is already loaded: the game needs no ALSA of its own.
+using alsa_error_handler = void (*)(const char *, int, const char *, int, const char *, ...);
+using alsa_set_handler = int (*)(alsa_error_handler);
+
+static void alsa_says_nothing(const char *, int, const char *, int, const char *, ...) {}
+
+// ALSA writes its complaints (no card, no such device, no server) straight to stderr; the
+// game says what matters in its own line instead.
+static void quiet_alsa() {
+    void *alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (alsa == nullptr) {
+        return;
+    }
+    auto set_handler = reinterpret_cast<alsa_set_handler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set_handler != nullptr) {
+        set_handler(alsa_says_nothing);
+    }
+    dlclose(alsa);
+}
+
 // No sound card is no reason to stop: the silent driver keeps play_sample harmless.
 static void start_sound(int driver) {
-    if (install_sound(driver, MIDI_NONE, "") != 0) {
+    if (driver != DIGI_NONE) {
+        quiet_alsa();
+        override_config_data(SOUND_SETTINGS, static_cast<int>(std::strlen(SOUND_SETTINGS)));
+        set_volume_per_voice(VOLUME_PER_VOICE);
+    }
+    if (install_sound(driver, MIDI_NONE, "") != 0 ||
+        (driver != DIGI_NONE && (digi_driver == nullptr || digi_driver->id == DIGI_NONE))) {
         install_sound(DIGI_NONE, MIDI_NONE, nullptr);
+        if (driver != DIGI_NONE) {
+            std::fputs("kill-plovek-bug: no sound device; playing without sound\n", stderr);
+        }
     }
 }
 
@@ -197,6 +246,11 @@ static void wait_for_enter_or_space() {
         rest(1);
         answer_signals();
         poll_input();
+        check_title_control();
+        if (take_mute_request()) {
+            toggle_mute();
+            show_mute_in_title();
+        }
     }
 }
 
