@@ -13,7 +13,9 @@
 # bites of the bugs left alone; then P pauses the game so every sound called has been heard.
 # Each call is found in the recording (kpb-sound-check), and one line per server:
 #   sound latency: median <m> ms, p95 <p> ms over <n> sounds; gaps <g>; underruns <u>
-# with the loudness of each sound against its file, and the peak and clipping.
+# with the loudness of each sound against its file, the peak and clipping, and the driver's
+# writes to ALSA (the underruns ALSA reported to it, the longest wait between two writes).
+# The underruns are PulseAudio's own count; PipeWire logs none, so there they are the driver's.
 
 set -u
 
@@ -124,12 +126,20 @@ run_server() {
     stop_recording
     local runs
     runs=$(underruns "$mark")
+    # PipeWire logs no underruns: there the driver's own count stands for the server's.
+    [ "$server" = pulseaudio ] || runs=$(awk '$1 == "write" && $4 < 0' "$SOUND_DIR/probe" | wc -l)
     quit_by_escape "$server"
     "$KPB_SOUND_CHECK" analyse "$SOUND_DIR/monitor.raw" "$SOUND_DIR/monitor.stamps" \
         "$SOUND_DIR/probe" "$DATA" "$SINK_RATE" >"$SOUND_DIR/analysis" ||
         bench_fail "no analysis"
     stop_sound_server
     grep -E "^(heard|loudness|peak)" "$SOUND_DIR/analysis" | sed "s/^/  ($server) /"
+    awk -v server="$server" '$1 == "write" {
+            if (n++ > 0 && $2 - last > longest) longest = $2 - last
+            last = $2; xruns += $4 < 0
+        }
+        END { printf "  (%s) driver: %d writes, %d underruns reported by ALSA, longest wait between two %.0f ms\n",
+            server, n, xruns, longest }' "$SOUND_DIR/probe"
     awk -v server="$server" -v runs="$runs" '
         /^latency:/ { m = $3; p = $5; n = $9 }
         /^gaps/ { g = $2 }

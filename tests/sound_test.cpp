@@ -73,7 +73,7 @@ void title_pass() {
     check_title_control();
     if (take_mute_request()) {
         toggle_mute();
-        show_mute_in_title();
+        mark_title_muted(sound_muted != 0);
     }
 }
 

@@ -101,7 +101,7 @@ bool act_on_requests() {
     }
     if (take_mute_request()) {
         toggle_mute();
-        show_mute_in_title();
+        mark_title_muted(sound_muted != 0);
         if (game_paused != 0) {
             show_pause_sign();
             show = true;

@@ -7,7 +7,6 @@
 #include "draw/enemy_sprite.h"
 #include "draw/target.h"
 #include "input/control.h"
-#include "input/sound.h"
 #include "play/fx.h"
 #include "play/weapon.h"
 #include "shell/window_name.h"
@@ -197,22 +196,23 @@ void switch_display() {
     }
 }
 
-// Muted, the title says so at its end.
-void show_mute_in_title() {
+void mark_title_muted(bool muted) {
     char *mark = std::strstr(window_title, MUTED_MARK);
     if (mark != nullptr) {
         *mark = '\0';
     }
-    if (sound_muted != 0) {
+    if (muted) {
         std::strncat(window_title, MUTED_MARK, sizeof window_title - std::strlen(window_title) - 1);
     }
     name_window(window_title);
 }
 
+// A new best keeps the mark the title had.
 void show_best_in_title(int32_t best) {
+    const bool muted = std::strstr(window_title, MUTED_MARK) != nullptr;
     std::snprintf(window_title, sizeof window_title, "%s \xe2\x80\x94 best %d", GAME_NAME,
                   static_cast<int>(best));
-    show_mute_in_title();
+    mark_title_muted(muted);
 }
 
 bool take_focus_loss() {

@@ -98,8 +98,8 @@ int32_t window_scale_for(int desktop_width, int desktop_height);
 void switch_display();
 // The window's title after a round: the game's name and the run's best result.
 void show_best_in_title(int32_t best);
-// The title marked muted while the sound is, unmarked again after. Called by the round loop
-// and the title's wait after each M.
-void show_mute_in_title();
+// The title marked " — muted", or not. Called by the round loop and the title's wait after
+// each M.
+void mark_title_muted(bool muted);
 // Whether a window lost the focus since the last call. Called by the controls once per frame.
 bool take_focus_loss();

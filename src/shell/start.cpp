@@ -170,15 +170,17 @@ static void start_input() {
 
 // The sound device, set in the program (the game has no configuration file of its own). The
 // library's ALSA driver writes one fragment at a time from its background thread, which runs
-// every 10 ms: a fragment must hold more than that, and the fragments queued ahead are the
-// delay from a frame to its sound. Three of 512 frames (11.6 ms each at 44.1 kHz) kept every
-// sound within 50 ms through a sound server, with no gap on a machine loaded on every core.
-// Our sounds are 22.05 kHz and always play at their own pitch, so the mixer copies them
-// sample for sample without interpolating. Sixteen voices: a burst of shots, two reloads and
-// kills and bites all at once still fit.
+// every 10 ms and also reads the X input: a fragment must hold more than 10 ms, and the
+// fragments queued ahead are both the delay from a frame to its sound and what covers a late
+// turn of that thread. Four of 11.6 ms put a sound on the sound server's sink in about 45 ms;
+// three came in 32 ms but broke up whenever the machine was busy. The mixer runs at our
+// sounds' own 22.05 kHz: they always play at their own pitch, so it copies them sample for
+// sample (plain 16-bit mixing, no interpolation), and the sound server converts the rate.
+// Sixteen voices: a burst of shots, reloads, kills and bites all at once fit.
 constexpr const char *SOUND_SETTINGS = "[sound]\n"
-                                       "alsa_fragsize = 512\n"
-                                       "alsa_numfrags = 3\n"
+                                       "sound_freq = 22050\n"
+                                       "alsa_fragsize = 256\n"
+                                       "alsa_numfrags = 4\n"
                                        "quality = 1\n"
                                        "digi_voices = 16\n";
 // Each voice at the full level of its sample (the library halves it by default): the sounds
@@ -249,7 +251,7 @@ static void wait_for_enter_or_space() {
         check_title_control();
         if (take_mute_request()) {
             toggle_mute();
-            show_mute_in_title();
+            mark_title_muted(sound_muted != 0);
         }
     }
 }

@@ -7,6 +7,7 @@
 #   record_monitor                           the monitor into $SOUND_DIR/monitor.raw
 #   stop_recording                           the recording ended and written out
 #   stop_sound_server
+#   make_sound_home                          the folders sound_env names, before any server
 #   sound_env                                the environment a program plays through (for env)
 #   underruns                                the server's count of underruns of the streams
 # Nothing of the user's is read: a fresh XDG_RUNTIME_DIR and HOME, no autospawn.
@@ -21,7 +22,7 @@ RECORDER_PID=""
 sound_env() {
     echo "XDG_RUNTIME_DIR=$SOUND_DIR/run" "HOME=$SOUND_DIR/home" \
         "PULSE_CLIENTCONFIG=$SOUND_DIR/client.conf" "PULSE_SERVER=unix:$SOUND_DIR/run/pulse/native" \
-        "PULSE_SINK=$SINK"
+        "PULSE_SINK=$SINK" "DBUS_SESSION_BUS_ADDRESS=unix:path=$SOUND_DIR/run/bus"
 }
 
 # wait_for what tenths command...: runs the command until it succeeds, for at most the given
@@ -43,13 +44,18 @@ sound_server_up() {
     env $(sound_env) pactl list short sinks | grep -q "^[0-9]*[[:space:]]$SINK[[:space:]]"
 }
 
-start_sound_server() {
+# The folders of sound_env: the ALSA default device through the PulseAudio plugin
+# (libasound2-plugins), as a desktop with a sound server has it, and no server started on
+# demand.
+make_sound_home() {
     mkdir -p "$SOUND_DIR/run" "$SOUND_DIR/home"
     chmod 700 "$SOUND_DIR/run"
-    # The ALSA default device through the PulseAudio plugin (libasound2-plugins), as a desktop
-    # with a sound server has it.
     printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' >"$SOUND_DIR/home/.asoundrc"
     echo "autospawn = no" >"$SOUND_DIR/client.conf"
+}
+
+start_sound_server() {
+    make_sound_home
     SOUND_SERVER=$1
     case "$1" in
     pulseaudio)
@@ -62,6 +68,30 @@ start_sound_server() {
             -L "module-null-sink sink_name=$SINK rate=$SINK_RATE" \
             -L module-native-protocol-unix >/dev/null 2>&1 &
         SOUND_SERVER_PIDS+=($!)
+        ;;
+    pipewire)
+        # PipeWire as a PulseAudio server (pipewire-pulse), its session manager linking the
+        # streams. Its own ALSA plugin (pipewire-alsa) conflicts with the pulseaudio package,
+        # so ALSA reaches it through the same PulseAudio plugin as above.
+        local part
+        for part in pipewire wireplumber pipewire-pulse dbus-daemon; do
+            command -v $part >/dev/null || { echo "$part is not installed"; return 77; }
+        done
+        # WirePlumber wants a session bus: one of its own.
+        dbus-daemon --session --nofork --address="unix:path=$SOUND_DIR/run/bus" \
+            >"$SOUND_DIR/dbus.log" 2>&1 &
+        SOUND_SERVER_PIDS+=($!)
+        sound_wait_for "session bus" 100 test -S "$SOUND_DIR/run/bus"
+        for part in pipewire wireplumber pipewire-pulse; do
+            env $(sound_env) $part >"$SOUND_DIR/$part.log" 2>&1 &
+            SOUND_SERVER_PIDS+=($!)
+            [ $part != pipewire ] || sound_wait_for "PipeWire's socket" 100 test -S "$SOUND_DIR/run/pipewire-0"
+        done
+        sound_wait_for "pipewire-pulse" 100 env $(sound_env) pactl info ||
+            { echo "pipewire-pulse did not start here"; stop_sound_server; return 77; }
+        env $(sound_env) pactl load-module module-null-sink sink_name=$SINK rate=$SINK_RATE \
+            >/dev/null
+        : >"$SOUND_DIR/server.log"
         ;;
     *)
         echo "no sound server '$1'"
@@ -114,7 +144,8 @@ server_log_mark() {
     wc -l <"$SOUND_DIR/server.log"
 }
 
-# underruns [mark]: the times a playing stream ran dry since the mark, as the server saw them.
+# underruns [mark]: the times a playing stream ran dry since the mark, as PulseAudio saw them
+# (PipeWire logs none: there the driver's own count, xruns, tells).
 underruns() {
     tail -n +"$((${1:-0} + 1))" "$SOUND_DIR/server.log" | grep -c "Implicit underrun of" || true
 }

@@ -5,7 +5,8 @@
 # preloaded into the game times each play_sample() call; each call's sound must be found in the
 # recording after its call, in the order of the calls, at its file's loudness. M then mutes:
 # the shot fired while muted calls nothing and nothing is heard, and after M again the next
-# shot is heard. The bound on the delay is loose, for a loaded machine: it catches a sound that
+# shot is heard. With no sound device to be found, the game says so in one line of its own,
+# and nothing of ALSA's reaches its standard error. The bound on the delay is loose, for a loaded machine: it catches a sound that
 # never comes or comes far too late; make sound-latency measures it.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
@@ -23,6 +24,21 @@ trap 'stop_sound_server; cleanup' EXIT
 
 LATE_MS=1000
 BITE_WAIT=60
+
+# No device: ALSA's default is a sound server that is not there.
+make_sound_home
+(cd "$DATA" && exec env $(sound_env) PULSE_SERVER=unix:"$SOUND_DIR/none" "$GAME" \
+    >"$WORK/out" 2>"$WORK/err") &
+GAME_PID=$!
+sleep 2
+move 620 470
+key Return
+sleep 1.5
+key Escape
+wait_exit 10
+[ "$GAME_STATUS" -eq 0 ] || fail "without a sound device: status $GAME_STATUS: $(cat "$WORK/err")"
+printf '%s\n' "$NO_SOUND_LINE" | diff - "$WORK/err" >&2 ||
+    fail "without a sound device: not the one line on standard error"
 
 start_sound_server pulseaudio >"$WORK/reason"
 case $? in
