@@ -82,7 +82,8 @@ fuzz: build
 	@mkdir -p $(FUZZ_DIR)/corpus
 	clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
 		-Isrc $$(pkg-config --cflags allegro) $(wildcard src/assets/*.cpp) \
-		tests/fuzz/file_check_fuzz.cpp $$(pkg-config --libs allegro) -o $(FUZZ_DIR)/file-check-fuzz
+		src/platform/held_file.cpp src/platform/process.cpp \
+		tests/fuzz/file_check_fuzz.cpp $$(pkg-config --libs allegro x11) -o $(FUZZ_DIR)/file-check-fuzz
 	cp data/*.pcx data/*.dat data/*.wav $(FUZZ_DIR)/corpus/
 	cd $(FUZZ_DIR) && ./file-check-fuzz -max_total_time=$(FUZZ_SECONDS) corpus
 

@@ -7,14 +7,15 @@
 //
 //   kpb-bench [benchmark options]   the benchmarks and the summary line
 //   kpb-bench --worst-frames N      only N worst frames, for callgrind to count
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
+#include "draw/frame.h"
 #include "input/control.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 
 #include "support/fixture_art.h"
 

@@ -3,12 +3,13 @@
 // the scorch mark a bite leaves for the rest of the round (measured on composed frames), and
 // the four sounds play at about one loudness, unclipped, the fall sound soft enough to hear
 // on every kill.
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/loader.h"
+#include "draw/frame.h"
 #include "draw/target.h"
 #include "input/sound.h"
 #include "play/fx.h"
 #include "play/player.h"
-#include "shell/screen.h"
 #include "support/allegro_env.h"
 
 #include <allegro.h>

@@ -2,7 +2,8 @@
 // The ten asset files as the game reads them from data/: sizes, object order, transparency,
 // aiming points, shared palette, sounds, and that the generator makes the same bytes every run.
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
 #include "support/allegro_env.h"
 
 #include <allegro.h>

@@ -7,11 +7,11 @@
 // (status 1), never by a signal, a sanitizer report or a hang. Cutting a file short must always
 // give the error.
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
 #include "assets/file_check.h"
+#include "draw/frame.h"
 #include "play/player.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 #include "shell/start.h"
 #include "support/datafile_bytes.h"
 

@@ -2,8 +2,11 @@
 // Tests: what the game adds for the desktop. The keys that pause and switch the display, the
 // pause itself (no rule runs, no button acts, the sign shows), the pointer mapped to frame
 // pixels at any window scale, the window's factor and title, and the program's arguments.
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
 #include "input/control.h"
+#include "platform/display.h"
+#include "platform/pointer.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
@@ -11,7 +14,6 @@
 #include "shell/args.h"
 #include "shell/pause.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 #include "support/sound_log.h"

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Tests: the status display, read off the pixels of page[0] with solid fixture icons.
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
 #include "draw/disp.h"
+#include "draw/frame.h"
 #include "draw/target.h"
 #include "input/control.h"
 #include "play/enemy.h"
 #include "play/player.h"
-#include "shell/screen.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Tests: the bugs drawn by depth, the shot marks, and the crosshair with the picture it
 // settles. Solid fixture art makes every drawn box readable off page[0].
-#include "assets/assets.h"
+#include "assets/asset_table.h"
 #include "draw/disp.h"
 #include "draw/enemy_sprite.h"
+#include "draw/frame.h"
 #include "draw/target.h"
 #include "input/control.h"
 #include "play/enemy.h"
 #include "play/player.h"
 #include "play/weapon.h"
-#include "shell/screen.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 

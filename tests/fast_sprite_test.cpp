@@ -4,7 +4,7 @@
 // places inside, across every edge and corner and beyond, with and without a clipping
 // rectangle, once through its copy and once by the library's call on its source picture; the
 // two frames must agree in every pixel. Made-up pictures add the shapes the art may not have.
-#include "assets/assets.h"
+#include "assets/asset_table.h"
 #include "draw/disp.h"
 #include "draw/enemy_sprite.h"
 #include "draw/fast_sprite.h"

@@ -3,9 +3,11 @@
 // library's own `dat` tool pass or are refused as packed, and each kind of damage gives its
 // fault. What the library then does with files that pass is the damage campaign's concern.
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
 #include "assets/file_check.h"
-#include "assets/held_file.h"
+#include "assets/loader.h"
+#include "platform/held_file.h"
 #include "support/allegro_env.h"
 #include "support/datafile_bytes.h"
 

@@ -2,11 +2,11 @@
 // Tests: the explosions a bite leaves: created and advanced in the same update, stopping on
 // the last picture, the table's limits, and how they are drawn. Each picture of the fixture
 // art has its own colour, so the picture on the frame can be read off a pixel.
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "draw/frame.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
-#include "shell/screen.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 

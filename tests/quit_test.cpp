@@ -3,9 +3,9 @@
 // the program goes on; the controls then end the game after that frame, as Escape does, even
 // in the frame that loses the round, and the rest of the frame's input still acts.
 #include "input/control.h"
+#include "platform/quit.h"
 #include "play/player.h"
 #include "play/weapon.h"
-#include "shell/quit.h"
 #include "shell/round.h"
 #include "support/allegro_env.h"
 

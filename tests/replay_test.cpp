@@ -12,14 +12,15 @@
 // first field of that group that differs there. After a deliberate change of play or art,
 // `make replay-record` writes the record afresh; look at its diff before committing it. The
 // record holds for the C library's rand() of this platform (glibc).
+#include "draw/frame.h"
 #include "input/control.h"
 #include "input/sound.h"
+#include "platform/pointer.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 #include "support/aim.h"
 #include "support/allegro_env.h"
 #include "support/sound_log.h"

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Tests: whole frames of play, update, controls and composition, from a shot to its kill,
 // from kills to a level, and from bites to the end of a round.
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
 #include "draw/disp.h"
 #include "draw/target.h"
 #include "input/control.h"
@@ -9,7 +10,6 @@
 #include "play/enemy.h"
 #include "play/player.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 #include "support/sound_log.h"

@@ -2,17 +2,19 @@
 // Tests: the program shell. The round result and the best score, the stacking order of a
 // composed frame, the closing texts, the start-up checks of the asset files, and the resets
 // at the start of a round.
-#include "assets/assets.h"
-#include "assets/held_file.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
+#include "assets/loader.h"
 #include "draw/disp.h"
+#include "draw/frame.h"
 #include "draw/target.h"
 #include "input/control.h"
+#include "platform/held_file.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 

@@ -4,8 +4,9 @@
 // every frame. The script aims at bugs (leading them, so that kills come and the level rises)
 // or anywhere on the field, presses and lets go of both buttons and holds the keys 1 to 3; in
 // some rounds it barely shoots, so that bugs bite and rounds are lost. Escape is never held.
-#include "assets/assets.h"
+#include "assets/asset_table.h"
 #include "input/control.h"
+#include "platform/pointer.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"

@@ -3,13 +3,14 @@
 // the shot it belongs to still happens. M mutes and unmutes in play, in a pause and on the
 // title screen: muted, nothing is played, and the title and the PAUSED sign say so.
 
+#include "draw/frame.h"
 #include "input/control.h"
 #include "input/sound.h"
+#include "platform/display.h"
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/pause.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 #include "support/sound_log.h"

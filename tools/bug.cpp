@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bug.h"
+#include "assets/asset_table.h"
 
-#include "assets/assets.h"
 #include "palette.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // fx.dat: a bite's fireball growing into smoke, then the scorch mark it leaves behind.
 
+#include "assets/asset_table.h"
 #include "sprites.h"
 
-#include "assets/assets.h"
 #include "palette.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "icon.h"
+#include "assets/asset_table.h"
 
-#include "assets/assets.h"
 #include "bug.h"
 #include "palette.h"
 #include "png_writer.h"

@@ -5,7 +5,8 @@
 // make-assets --icons DIR: writes only the desktop icons, DIR/<size>x<size>.png, which the game
 // never reads.
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
 #include "bug.h"
 #include "datafile_writer.h"
 #include "icon.h"

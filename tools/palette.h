@@ -4,7 +4,7 @@
 // Colours come in ramps of 16 entries, lightest first, so a shape can be shaded by stepping
 // through one ramp: colour = ramp + shade, shade 0 (lightest) to 15 (darkest).
 
-#include "assets/assets.h"
+#include "assets/field.h"
 
 #include <allegro.h>
 

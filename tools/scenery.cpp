@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "scenery.h"
+#include "assets/field.h"
 
-#include "assets/assets.h"
 #include "bug.h"
 #include "palette.h"
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "sheet.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
 
-#include "assets/assets.h"
 #include "canvas.h"
 #include "draw/depth.h"
 #include "draw/disp.h"

@@ -6,7 +6,6 @@
 // the library's own LZSS decoder, a few KiB at a time, so checking never holds more than the
 // file's own bytes. Every object type that load_datafile has a loader for is followed as far as
 // that loader trusts the bytes; any other type is kept as raw bytes and needs only its size.
-#include "assets/assets.h"
 #include "assets/file_check.h"
 
 #include <allegro.h>

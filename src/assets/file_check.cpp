@@ -2,8 +2,7 @@
 // File check: each asset's structure walked from its bytes, the way its loader walks it.
 #include "assets/file_check.h"
 
-#include "assets/assets.h"
-#include "assets/held_file.h"
+#include "assets/field.h"
 
 #include <cstdint>
 #include <cstring>
@@ -253,13 +252,18 @@ std::string wav_bytes_fault(const unsigned char *bytes, std::size_t size) {
     return data ? "" : "sound has no data";
 }
 
-std::string check_file(const char *name) {
-    std::string fault = hold_file(name);
-    if (!fault.empty()) {
-        return fault;
+std::string picture_rule_fault(long w, long h, int colour_depth) {
+    if (colour_depth != GAME_COLOUR_DEPTH) {
+        return "picture is not 256 colours";
     }
-    std::size_t size = 0;
-    const unsigned char *bytes = held_bytes(name, size);
+    if (w != FIELD_W || h != FIELD_H) {
+        return "picture is " + std::to_string(w) + "x" + std::to_string(h) + ", needs " +
+               std::to_string(FIELD_W) + "x" + std::to_string(FIELD_H);
+    }
+    return "";
+}
+
+std::string bytes_fault(const char *name, const unsigned char *bytes, std::size_t size) {
     if (ends_with(name, ".pcx")) {
         return pcx_bytes_fault(bytes, size);
     }

@@ -7,15 +7,15 @@
 // walked here the way its loader will walk it, and refused with a fault of a few words when
 // that walk would leave the file or meet something the loader cannot take ("file is cut short",
 // "object 3: bitmap of 50x60 needs 3000 bytes, has 1200", "sound is stereo, needs one channel").
-// A file that passes may still be unfit for the game; the after-load checks of assets.h judge
+// A file that passes may still be unfit for the game; the after-load checks of loader.h judge
 // that.
 //
 // Data files (datafile_check.cpp) are read as load_datafile reads them, plain or packed, every
 // object type it has a loader for followed inside; PCX pictures as load_pcx reads them; WAV
 // sounds chunk for chunk as load_wav reads them, the odd byte it leaves unread included.
 //
-// Owns no globals. Called by require_asset_files() (assets.cpp) at start-up, before the graphics
-// mode, once per file, and by the load_asset_… verbs for a file start-up has not checked; the
+// Owns no globals, and knows nothing of where the bytes come from. Called by the loader's
+// check_file() (loader.h) on each file's held bytes, at start-up before the graphics mode; the
 // three *_bytes_fault() checks take any bytes and are also what the tests and the fuzzer drive.
 
 #include <cstddef>
@@ -38,6 +38,10 @@ std::string wav_bytes_fault(const unsigned char *bytes, std::size_t size);
 // What an object of the library's type word is, for faults: "a font", "a MIDI tune".
 std::string object_type_text(uint32_t type);
 
-// Reads the regular file `name` once into its held copy (held_file.h) and runs on those bytes
-// the check that its name's ending (.pcx, .dat, .wav) calls for. "" when it passes.
-std::string check_file(const char *name);
+// The check that the name's ending (.pcx, .dat, .wav) calls for, run on the file's bytes; ""
+// for any other name.
+std::string bytes_fault(const char *name, const unsigned char *bytes, std::size_t size);
+
+// The game's one rule for both full-screen pictures, from a PCX header here and from a loaded
+// bitmap after its load (loader.h): 256 colours, the field's size.
+std::string picture_rule_fault(long w, long h, int colour_depth);

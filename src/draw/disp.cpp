@@ -2,11 +2,12 @@
 // Disp: the status display.
 #include "draw/disp.h"
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
+#include "assets/loader.h"
 #include "draw/fast_sprite.h"
-#include "play/player.h"
-#include "play/weapon.h"
-#include "shell/screen.h"
+#include "draw/frame.h"
+#include "play/player.h" // upward: the status display shows the player record
 
 DATAFILE *disp_img;
 tag_fast_sprite fast_disp[DISP_OBJECTS];

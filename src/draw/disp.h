@@ -9,7 +9,8 @@
 //   fast_disp   fast copies of disp_img's pictures, made by load_disp(); the shot mark's also
 //               at every depth (MARK_SCALING). What the display and the marks are drawn from.
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "draw/depth.h"
 #include "draw/fast_sprite.h"
 
 #include <allegro.h>
@@ -29,6 +30,9 @@ constexpr int32_t KILL_BAR_TOP = 0;
 constexpr int32_t LEVEL_BAR_TOP = 22;
 constexpr int32_t BAR_HEIGHT = 21; // rows, both edges included
 constexpr int32_t BAR_SHADE_ROWS = 4;
+// The shots' marks change size faster with depth than bugs do: half size far away, 1.5 times
+// near.
+constexpr depth_scaling MARK_SCALING = {4, 2};
 
 extern DATAFILE *disp_img;
 extern tag_fast_sprite fast_disp[DISP_OBJECTS];

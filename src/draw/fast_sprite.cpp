@@ -2,7 +2,7 @@
 // Fast sprites: converting pictures to their cheapest form, and drawing them.
 #include "draw/fast_sprite.h"
 
-#include "assets/assets.h"
+#include "assets/field.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,12 +2,13 @@
 // Target: the crosshair and the aim it carries.
 #include "draw/target.h"
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/loader.h"
 #include "draw/fast_sprite.h"
-#include "input/control.h"
-#include "play/enemy.h"
-#include "play/player.h"
-#include "shell/screen.h"
+#include "draw/frame.h"
+#include "platform/pointer.h"
+#include "play/enemy.h"  // upward: the crosshair shows when a bug is under it
+#include "play/player.h" // upward: draw_target moves the aim
 
 DATAFILE *target_img;
 tag_fast_sprite fast_target[TARGET_OBJECTS];

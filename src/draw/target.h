@@ -9,7 +9,7 @@
 //   fast_target   fast copies of target_img's pictures, made by load_target(); what the
 //                 crosshair is drawn from.
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
 #include "draw/fast_sprite.h"
 
 #include <allegro.h>

@@ -2,12 +2,13 @@
 // Control: mouse and keys.
 #include "input/control.h"
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
 #include "input/sound.h"
+#include "platform/display.h"
+#include "platform/pointer.h"
+#include "platform/quit.h"
 #include "play/player.h"
 #include "play/weapon.h"
-#include "shell/quit.h"
-#include "shell/screen.h"
 
 #include <allegro.h>
 
@@ -151,19 +152,4 @@ bool take_display_request() {
     const bool asked = display_request != 0;
     display_request = 0;
     return asked;
-}
-
-int32_t pointer_x() {
-    return mouse_x / display_scale;
-}
-
-int32_t pointer_y() {
-    return mouse_y / display_scale;
-}
-
-// The middle of the frame pixel's block, so that the pointer's next move starts from there.
-void set_pointer_range(int32_t x, int32_t y) {
-    const int32_t k = display_scale;
-    set_mouse_range(0, 0, MOUSE_MAX_X * k, MOUSE_MAX_Y * k);
-    position_mouse(x * k + k / 2, y * k + k / 2);
 }

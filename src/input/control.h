@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Control: the mouse and four keys turned into play. Escape quits, and so does a quit request
-// (shell/quit.h), read in the same place; the keys 1 to 3 force a crosshair picture while
+// (platform/quit.h), read in the same place; the keys 1 to 3 force a crosshair picture while
 // held, releasing the left button fires, releasing the right button reloads. Button releases are
 // seen between two frames, so a press and release inside one frame is not seen, and holding a
 // button does nothing until it is let go.
 //
 // Beside the game's own keys, four that serve the desktop: P pauses and resumes, F11 and
 // Alt+Enter switch between full screen and a window, M mutes and unmutes. Each acts once per
-// press. The controls only ask; the round loop pauses, mutes and the screen changes mode.
+// press. The controls only ask; the round loop pauses and mutes, and the display changes mode
+// (platform/display.h).
 //
 // Globals owned here:
 //   mouse_p           the button word as the previous frame saw it; survives rounds, so a
@@ -27,9 +28,6 @@
 
 constexpr int LEFT_BUTTON = 1;
 constexpr int RIGHT_BUTTON = 2;
-// The pointer may reach one pixel past the last column and row.
-constexpr int MOUSE_MAX_X = 640;
-constexpr int MOUSE_MAX_Y = 480;
 
 // Bits of desktop_keys_p.
 constexpr int32_t DESKTOP_KEY_PAUSE = 1;
@@ -60,13 +58,3 @@ bool take_display_request();
 bool take_mute_request();
 // On the title screen, M: called by its wait on every pass, after poll_input.
 void check_title_control();
-
-// The pointer in frame pixels: the library's position divided by the display's scale, so that
-// in a window scaled k times the k x k block of a frame pixel aims at that pixel. Read by the
-// crosshair once per frame.
-int32_t pointer_x();
-int32_t pointer_y();
-// The pointer's range for the current display scale (up to one frame pixel past the last column
-// and row, as at 1x), with the pointer put back on frame pixel (x, y). Called by the screen after
-// every change of display mode.
-void set_pointer_range(int32_t x, int32_t y);

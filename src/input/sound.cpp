@@ -2,7 +2,8 @@
 // Sound: loading and starting the effects.
 #include "input/sound.h"
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/loader.h"
 
 #include <initializer_list>
 

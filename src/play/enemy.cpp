@@ -2,9 +2,11 @@
 // Enemy: spawning, the per-frame update and the hit boxes of the bugs.
 #include "play/enemy.h"
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/field.h"
+#include "assets/loader.h"
 #include "draw/enemy_sprite.h"
-#include "input/sound.h"
+#include "input/sound.h" // upward: the bugs' update starts the fall and bite sounds
 #include "play/fx.h"
 #include "play/player.h"
 #include "play/table.h"

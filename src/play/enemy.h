@@ -14,7 +14,7 @@
 //   fast_bug           fast copies of enemy_img's pictures at every depth (BUG_SCALING), made
 //                      by load_enemy(); what the bugs are drawn from.
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
 #include "draw/fast_sprite.h"
 
 #include <allegro.h>

@@ -2,9 +2,10 @@
 // Fx: the explosion effects.
 #include "play/fx.h"
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
+#include "assets/loader.h"
 #include "draw/fast_sprite.h"
-#include "shell/screen.h"
+#include "draw/frame.h"
 
 tag_fx fx[FX_RECORDS];
 int32_t cnt_fx;

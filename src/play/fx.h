@@ -9,7 +9,7 @@
 //   fast_fx      fast copies of fx_img's pictures, made by load_fx(); what effects are drawn
 //                from.
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
 #include "draw/fast_sprite.h"
 
 #include <allegro.h>

@@ -10,7 +10,6 @@
 
 tag_player player;
 int32_t Exit_flag;
-std::atomic<int32_t> timer_flag;
 
 void init_player() {
     player.x = START_X;

@@ -10,11 +10,7 @@
 //               the crosshair moves x and y and settles target_status.
 //   Exit_flag   what follows the current frame (ROUND_GOES_ON, QUIT_GAME, ROUND_LOST). Written
 //               here, by the controls (Escape) and by the round loop at the start of a round.
-//   timer_flag  1 once a timer tick came during this frame. Written by the timer callback on
-//               the library's timer thread and cleared by the frame loop; atomic, so every read
-//               fetches it afresh. The frame loop's wait sleeps on it (round.h).
 
-#include <atomic>
 #include <cstdint>
 
 struct tag_player {
@@ -48,7 +44,6 @@ constexpr int32_t ROUND_LOST = 2;
 
 extern tag_player player;
 extern int32_t Exit_flag;
-extern std::atomic<int32_t> timer_flag;
 
 // Resets the record for a new round; best_score survives. Called by begin_round, every
 // round.

@@ -2,14 +2,14 @@
 // Weapon: flight, expiry, the hit test and the marks of the shots.
 #include "play/weapon.h"
 
-#include "assets/assets.h"
+#include "assets/asset_table.h"
 #include "draw/depth.h"
 #include "draw/disp.h"
 #include "draw/fast_sprite.h"
+#include "draw/frame.h"
 #include "play/enemy.h"
 #include "play/player.h"
 #include "play/table.h"
-#include "shell/screen.h"
 
 tag_weapon weapon[MAX_WEAPON];
 int32_t cnt_weapon;

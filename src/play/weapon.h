@@ -7,8 +7,6 @@
 // Globals owned here:
 //   weapon, cnt_weapon   live shots are weapon[0 .. cnt_weapon - 1], oldest first.
 
-#include "draw/depth.h"
-
 #include <cstdint>
 
 constexpr int MAX_WEAPON = 100;
@@ -20,8 +18,6 @@ constexpr int32_t SHOT_START_DEPTH = -7;
 constexpr int32_t SHOT_DEPTH_STEP = 3;
 constexpr int32_t SHOT_LAST_DEPTH = 10; // a shot beyond it is gone
 constexpr int32_t HIT_DEPTH_RANGE = 2;
-// Marks change size faster with depth than bugs do: half size far away, 1.5 times near.
-constexpr depth_scaling MARK_SCALING = {4, 2};
 
 struct tag_weapon {
     int32_t x, y;                     // top-left of the unscaled mark, fixed for the shot's life

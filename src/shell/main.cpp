@@ -2,11 +2,11 @@
 // Kill Plovek Bug: the program's life, from its first instruction to its closing texts.
 //
 // Before any library's start-up code runs, the standard descriptors are made safe and the
-// signals held (shell/start.h, shell/quit.h). main() starts the game, plays its rounds unless a
+// signals held (platform/first_steps.cpp). main() starts the game, plays its rounds unless a
 // quit request came during the logo (the best score then stays 0), shuts down and prints the
 // closing texts; a closing text that cannot be written gives one line on stderr and status 1.
+#include "platform/quit.h"
 #include "shell/args.h"
-#include "shell/quit.h"
 #include "shell/round.h"
 #include "shell/start.h"
 
@@ -16,16 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-static void first_steps(int, char **, char **) {
-    open_standard_descriptors();
-    hold_signals();
-}
-
-// The dynamic loader runs these before the libraries' own initialisers.
-[[gnu::used,
-  gnu::section(".preinit_array")]] static void (*const run_first_steps)(int, char **,
-                                                                        char **) = first_steps;
 
 // The data files that were never loaded are null, which unload_datafile passes over.
 static int shut_down() {

@@ -2,10 +2,11 @@
 // Pause: the stopped game and its sign.
 #include "shell/pause.h"
 
-#include "assets/assets.h"
+#include "assets/field.h"
+#include "draw/frame.h"
 #include "input/control.h"
 #include "input/sound.h"
-#include "shell/screen.h"
+#include "platform/process.h"
 
 int32_t game_paused;
 BITMAP *pause_sign;

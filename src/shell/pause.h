@@ -10,7 +10,7 @@
 //                 resume_play(), called by the round loop.
 //   pause_sign    the sign, made once at start-up.
 
-#include "assets/assets.h"
+#include "assets/field.h"
 
 #include <allegro.h>
 

@@ -3,23 +3,18 @@
 #include "shell/round.h"
 
 #include "draw/disp.h"
+#include "draw/frame.h"
 #include "draw/target.h"
 #include "input/control.h"
 #include "input/sound.h"
+#include "platform/display.h"
+#include "platform/quit.h"
+#include "platform/tick.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/pause.h"
-#include "shell/quit.h"
-#include "shell/screen.h"
-
-#include <allegro.h>
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <climits>
 
 void load_assets() {
     load_back();
@@ -56,25 +51,6 @@ void end_round() {
     show_best_in_title(player.best_score);
 }
 
-// The flag itself is the futex word: the wait sleeps in the kernel while it is still 0, and
-// the timer's wake ends that sleep. A tick between the test and the sleep is not lost: the
-// kernel sleeps only while the word still holds the 0 it was handed. No polling, so the loop
-// costs nothing between ticks and sees each tick at once.
-static int *tick_word() {
-    static_assert(sizeof timer_flag == sizeof(int), "the futex word is the flag");
-    return reinterpret_cast<int *>(&timer_flag);
-}
-
-void wake_tick_waiter() {
-    syscall(SYS_futex, tick_word(), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
-}
-
-void wait_for_tick() {
-    while (timer_flag == 0) {
-        syscall(SYS_futex, tick_word(), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
-    }
-}
-
 void frame_work() {
     processing_move();
     poll_input();
@@ -96,7 +72,7 @@ bool act_on_requests() {
         }
     }
     if (take_display_request()) {
-        switch_display();
+        switch_display(pal);
         show = true;
     }
     if (take_mute_request()) {
@@ -119,7 +95,7 @@ void play_tick() {
     }
     const bool show = act_on_requests();
     if (playing || show) {
-        screen_out();
+        screen_out(page[0]);
     }
 }
 

@@ -43,13 +43,6 @@ void play_frame();
 // Rounds until Escape or a quit request. Called once by main(), unless a quit request came
 // during the logo.
 void play_rounds();
-// Sleeps until the timer has ticked since the frame began (timer_flag non-zero); returns at
-// once when it already has. Called by play_frame after its display.
-void wait_for_tick();
-// Wakes a wait_for_tick() asleep on timer_flag. Called by the timer callback right after it
-// stores 1 there, on the library's timer thread: one system call, no lock, safe in a signal
-// handler.
-void wake_tick_waiter();
 // The best result, the title line and the credits, on the console the library has given back.
 // Called once by main's shutdown.
 void print_closing_texts(std::FILE *out);

@@ -1,28 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Start: the program's start-up, from its first instruction to the first round. Every asset
-// file is checked before the library starts, so a missing file is reported on a plain console;
-// then the library and each of its parts (screen, timer, input, sound), each checked where it
-// starts; then the logo, and the loads. A part that cannot start ends the game with one line
-// naming it and status 1, the display given back; only the sound may fail, and play goes on in
-// silence. No globals of its own.
-//
-// The timer callback sync_timer() stores 1 into timer_flag every 40 ms; sync_timer_end() is
-// never called and marks where the callback's code ends, so that start-up keeps it resident.
+// Start: the program's start-up, from main() to the first round. Every asset file is checked
+// before the library starts, so a missing file is reported on a plain console; then the library
+// and each of its parts (screen, timer, input, sound), each checked where it starts; then the
+// logo, and the loads. A part that cannot start ends the game with one line naming it and
+// status 1, the display given back; only the sound may fail, and play goes on in silence. How
+// each part meets the system is the platform layer's (src/platform). No globals of its own.
 
 // How the library meets the world: the game's screen, timer, input and sound, or memory only
 // (SYSTEM_NONE, a silent sound driver, the logo loaded but not shown) for tests in a child
 // process that run the real start-up without a display.
 enum class start_with { display, no_display };
 
-// The program's first step, before any library starts: each of the standard descriptors that
-// is closed is opened on /dev/null, so that no file or connection of the library takes its
-// number and a stray write lands in it.
-void open_standard_descriptors();
 // Called once, by main() and by the tests of damaged files. best_score cleared, the files
 // checked, the library and its parts started, the logo, then every module's load; a quit
 // request during the logo skips the loads.
 void start_up(start_with mode);
-
-void sync_timer();
-void sync_timer_end();

@@ -3,14 +3,14 @@
 // calloc, realloc, free and the aligned forms (and operator new and delete, which go through
 // them) with counting ones, so the library's C allocations are counted with the game's own.
 // It runs the frame's own work (update, controls, composition) of busy seeded rounds.
-#include "assets/assets.h"
+#include "assets/field.h"
+#include "draw/frame.h"
 #include "input/control.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 #include "support/counted_allocation.h"
 
 #include <allegro.h>

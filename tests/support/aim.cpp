@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Test support: aiming ahead of a bug.
 #include "support/aim.h"
+#include "assets/asset_table.h"
+#include "platform/pointer.h"
 
-#include "assets/assets.h"
 #include "input/control.h"
 #include "play/weapon.h"
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Test support: the library without a display, and the game's assets loaded once.
 #include "support/allegro_env.h"
+#include "draw/frame.h"
 
 #include "input/control.h"
 #include "play/player.h"
 #include "shell/round.h"
-#include "shell/screen.h"
 #include "support/sound_log.h"
 
 #include <gtest/gtest.h>

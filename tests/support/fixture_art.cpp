@@ -2,8 +2,8 @@
 // Test support: art with known pixels and bugs put by hand.
 #include "support/fixture_art.h"
 
-#include "assets/assets.h"
-#include "shell/screen.h"
+#include "assets/asset_table.h"
+#include "draw/frame.h"
 
 #include <algorithm>
 

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Held files: one read of each asset into a sealed in-memory file.
-#include "assets/held_file.h"
-
-#include "assets/assets.h"
+#include "platform/held_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <iterator>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -21,9 +19,7 @@ struct held_file {
     std::size_t size = 0;
 };
 
-// One place per asset file: start-up holds all ten until each is loaded.
-constexpr std::size_t HELD_FILES = std::size(ASSET_FILES);
-held_file held[HELD_FILES];
+held_file held[MAX_HELD_FILES];
 
 constexpr std::size_t COPY_BLOCK = 64 * 1024;
 constexpr unsigned SEALS = F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL;
@@ -146,7 +142,8 @@ std::string hold_file(const char *name) {
     release_held_file(name);
     held_file *slot = free_slot();
     if (slot == nullptr) {
-        return "cannot be held in memory: more than " + std::to_string(HELD_FILES) + " files held";
+        return "cannot be held in memory: more than " + std::to_string(MAX_HELD_FILES) +
+               " files held";
     }
     int file = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0) {
@@ -177,4 +174,9 @@ void release_held_file(const char *name) {
     if (h != nullptr) {
         drop(*h);
     }
+}
+
+bool file_present(const char *name) {
+    struct stat st {};
+    return lstat(name, &st) == 0;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
 // Memory lock: nothing to pin on this platform.
-#include "shell/memory_lock.h"
+#include "platform/memory_lock.h"
 
 void lock_memory(const void *, std::ptrdiff_t) {}

@@ -26,7 +26,7 @@ extern std::atomic<int32_t> quit_request;
 
 // The program's first step, before any library's start-up code runs: quit, stop and fatal
 // signals held, SIGPIPE ignored (a write to a closed display or reader fails instead). Called
-// from the program's preinit entry in main.cpp.
+// from the program's preinit entry (first_steps.cpp).
 void hold_signals();
 // Start-up, once, right after the library has started and set the screen mode: the handlers of
 // the quit, stop and fatal signals (replacing those allegro_init installs), the close button,

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Quit: the close button, the signals, and the display going away.
-#include "shell/quit.h"
+#include "platform/quit.h"
 
 #include <allegro.h>
 // After allegro.h: the X display, window and lock that the library shares with its callers.

@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Screen: frame composition and display.
-#include "shell/screen.h"
+// Display: the screen's modes, the copy of each frame, the window's title and focus.
+#include "platform/display.h"
 
-#include "assets/assets.h"
-#include "draw/disp.h"
-#include "draw/enemy_sprite.h"
-#include "draw/target.h"
-#include "input/control.h"
-#include "play/fx.h"
-#include "play/weapon.h"
-#include "shell/window_name.h"
+#include "platform/frame_format.h"
+#include "platform/pointer.h"
+#include "platform/process.h"
+#include "platform/window_name.h"
 
 #include <cstdio>
 #include <cstring>
 
-BITMAP *page[PAGE_COUNT];
-PALETTE pal;
-int32_t display_scale = 1;
 display_mode start_mode;
 display_mode shown_mode;
 uint32_t screen_colours[PAL_SIZE];
@@ -24,16 +17,13 @@ channel_shifts start_shifts;
 char window_title[WINDOW_TITLE_SIZE];
 std::atomic<int32_t> focus_lost;
 
-void load_back() {
-    BITMAP *back = load_asset_picture(BACK_FILE, pal);
-    require_asset(BACK_FILE, picture_fault(back));
-    destroy_bitmap(page[1]);
-    page[1] = back;
-    set_palette(pal);
-}
-
-void scroll_out() {
-    blit(page[1], page[0], 0, 0, 0, 0, FIELD_W, FIELD_H);
+// The library crashes in set_gfx_mode when its own start failed, so that is checked first
+// (start_library_for_display).
+void set_start_mode() {
+    forget_reason();
+    if (set_gfx_mode(GFX_AUTODETECT, FIELD_W, FIELD_H, 0, 0) != 0) {
+        fail_start("640x480 graphics mode", library_reason("not offered by the display"));
+    }
 }
 
 // The X11 drivers, windowed and full screen, have no retrace to wait for: the library
@@ -57,11 +47,11 @@ void wait_for_retrace() {
 // Every frame pixel becomes a k x k block of its screen colour, written row by row through
 // the library's own access to the screen's lines: each row is widened once, then copied to
 // the k - 1 rows below it.
-static void scaled_copy(int32_t k) {
+static void scaled_copy(BITMAP *frame, int32_t k) {
     const size_t row_bytes = sizeof(uint32_t) * FIELD_W * static_cast<size_t>(k);
     acquire_screen();
     for (int y = 0; y < FIELD_H; y++) {
-        const unsigned char *from = page[0]->line[y];
+        const unsigned char *from = frame->line[y];
         auto *row = reinterpret_cast<uint32_t *>(bmp_write_line(screen, y * k));
         uint32_t *to = row;
         for (int x = 0; x < FIELD_W; x++) {
@@ -79,31 +69,18 @@ static void scaled_copy(int32_t k) {
     release_screen();
 }
 
-static void copy_to_screen() {
+static void copy_to_screen(BITMAP *frame) {
     if (shown_mode.depth == WINDOW_COLOUR_DEPTH) {
-        scaled_copy(display_scale);
+        scaled_copy(frame, display_scale);
     } else {
-        blit(page[0], screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
+        blit(frame, screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
     }
 }
 
-void screen_out() {
+void screen_out(BITMAP *frame) {
     wait_for_retrace();
-    copy_to_screen();
+    copy_to_screen(frame);
 }
-
-// Later steps lie over earlier ones. draw_weapon takes the hit points of the bugs its shots
-// meet and draw_target moves the aim: both act on the next frame.
-void compose_frame() {
-    scroll_out();
-    draw_enemy();
-    draw_weapon();
-    draw_target();
-    draw_fx();
-    draw_disp();
-}
-
-// ---- The display ----
 
 static void on_switch_out() {
     focus_lost = 1;
@@ -144,10 +121,11 @@ static void restore_start_shifts() {
 }
 
 // The palette as the library itself shows it: 6-bit channels widened to 8 bits.
-static void map_palette() {
+static void map_palette(const RGB *palette) {
     for (int i = 0; i < PAL_SIZE; i++) {
+        const RGB &c = palette[i];
         screen_colours[i] = static_cast<uint32_t>(
-            makecol32(_rgb_scale_6[pal[i].r], _rgb_scale_6[pal[i].g], _rgb_scale_6[pal[i].b]));
+            makecol32(_rgb_scale_6[c.r], _rgb_scale_6[c.g], _rgb_scale_6[c.b]));
     }
 }
 
@@ -162,7 +140,7 @@ static void watch_focus(bool window) {
 }
 
 // The pointer stays on its frame pixel through the change.
-static bool set_display(const display_mode &mode) {
+static bool set_display(const display_mode &mode, const RGB *palette) {
     const int32_t x = pointer_x();
     const int32_t y = pointer_y();
     if (mode.depth == GAME_COLOUR_DEPTH) {
@@ -175,23 +153,22 @@ static bool set_display(const display_mode &mode) {
     if (!set) {
         return false;
     }
-    map_palette();
+    map_palette(palette);
     shown_mode = mode;
-    display_scale = mode.scale;
-    set_palette(pal);
+    set_palette(palette);
     name_window(window_title);
-    set_pointer_range(x, y);
+    set_pointer_range(mode.scale, x, y);
     watch_focus(is_windowed_mode() != 0);
     return true;
 }
 
-void switch_display() {
+void switch_display(const RGB *palette) {
     const display_mode was = shown_mode;
     const bool in_start_mode = was.card == start_mode.card && was.width == start_mode.width;
-    if (set_display(in_start_mode ? window_mode() : start_mode)) {
+    if (set_display(in_start_mode ? window_mode() : start_mode, palette)) {
         return;
     }
-    if (!set_display(was)) {
+    if (!set_display(was, palette)) {
         fail_start("graphics mode", allegro_error);
     }
 }

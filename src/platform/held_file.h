@@ -11,8 +11,9 @@
 //
 // Globals owned here: none visible; the held copies are private to held_file.cpp.
 //
-// Called by file_check.cpp (hold_file, held_bytes) and by assets.cpp's load_asset_… verbs
-// (held_path, release_held_file).
+// Called by the loader (assets/loader.cpp) alone: hold_file and held_bytes by its check_file,
+// held_path and release_held_file by its load_asset_… verbs, file_present when a file is
+// missing.
 
 #include <cstddef>
 #include <string>
@@ -21,6 +22,9 @@
 // keep is a signed 32-bit number, so no file the loaders can take is larger. Anything larger is
 // refused unread instead of being copied into memory.
 constexpr std::size_t MAX_ASSET_BYTES = 0x7FFFFFFF;
+
+// Room for every file start-up holds at once; the loader makes sure the game's ten fit.
+constexpr std::size_t MAX_HELD_FILES = 10;
 
 // Reads the regular file `name` once into a new held copy (dropping an older one of that name).
 // Returns "" or the fault: "file is missing", "not a regular file", "cannot be read: …".
@@ -35,3 +39,6 @@ std::string held_path(const char *name);
 
 // Drops the held copy of `name` once its loader is done with it.
 void release_held_file(const char *name);
+
+// Whether anything at all, of any type, has the name `name` in the working folder.
+bool file_present(const char *name);

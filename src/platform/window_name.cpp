@@ -4,7 +4,7 @@
 // The library's X11 header, after allegro.h: its display connection and window.
 #include <xalleg.h>
 
-#include "shell/window_name.h"
+#include "platform/window_name.h"
 
 #include <cstring>
 #include <initializer_list>

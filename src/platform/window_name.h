@@ -5,6 +5,6 @@
 // way desktops read it. Kept apart so that the X headers' macros reach no other file.
 // No globals.
 
-// Names the window (a no-op without a display). Called by the screen at start-up, after every
+// Names the window (a no-op without a display). Called by the display at start-up, after every
 // change of mode and after every round.
 void name_window(const char *utf8_title);

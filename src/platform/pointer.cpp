@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// Pointer: mouse positions in frame pixels.
+#include "platform/pointer.h"
+
+#include <allegro.h>
+
+int32_t display_scale = 1;
+
+int32_t pointer_x() {
+    return mouse_x / display_scale;
+}
+
+int32_t pointer_y() {
+    return mouse_y / display_scale;
+}
+
+// The middle of the frame pixel's block, so that the pointer's next move starts from there.
+void set_pointer_range(int32_t scale, int32_t x, int32_t y) {
+    display_scale = scale;
+    const int32_t k = display_scale;
+    set_mouse_range(0, 0, MOUSE_MAX_X * k, MOUSE_MAX_Y * k);
+    position_mouse(x * k + k / 2, y * k + k / 2);
+}
