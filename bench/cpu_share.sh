@@ -92,8 +92,10 @@ seconds_since() {
 # on_both xdotool arguments...: the same input to both programs' displays.
 on_both() {
     DISPLAY=$GAME_DISPLAY xdotool "$@" &
+    local first=$!
     DISPLAY=$MINIMAL_DISPLAY xdotool "$@"
-    wait
+    # Only that one: the sound server is a job of this shell too, and never ends by itself.
+    wait "$first"
 }
 
 # A press must be held across a 40 ms frame to be seen.
