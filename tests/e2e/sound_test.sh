@@ -87,8 +87,13 @@ wait_for_call fall 1
 move 620 470
 wait_for_call dead "$BITE_WAIT"
 
-# Muted: the next shot calls for nothing, and nothing is heard until M again.
+# Muting silences what still plays: paused first, so the sounds called so far end whole, and
+# muted during the pause. Then the next shot calls for nothing, and nothing is heard until M
+# again.
+key p
+sleep 1
 key m
+key p
 muted_from=$("$KPB_SOUND_CHECK" now)
 before=$(calls fire)
 move 320 240
@@ -113,7 +118,8 @@ quit_by_escape "the game with sound"
 
 grep '^event' "$WORK/analysis" | sed 's/^/-- /'
 ! grep -q "not heard" "$WORK/analysis" || fail "sounds not heard: $(grep 'not heard' "$WORK/analysis")"
-# Heard after its call, not too late, in the order of the calls, at the file's loudness.
+# Heard after its call, not too late, in the order of the calls, at the file's loudness (each
+# heard alone: over others the fit's share only estimates it).
 awk -v late=$LATE_MS '
     $1 == "event" {
         n++
@@ -121,7 +127,9 @@ awk -v late=$LATE_MS '
         if (n > 1 && $5 > call_prev && $7 < onset_prev - 1) {
             print "the " $3 " sound came before the sound called earlier"; bad = 1
         }
-        if ($11 < -1 || $11 > 1) { print "the " $3 " sound at " $11 " dB of its file"; bad = 1 }
+        if ($12 != "(over" && ($11 < -1 || $11 > 1)) {
+            print "the " $3 " sound at " $11 " dB of its file"; bad = 1
+        }
         call_prev = $5; onset_prev = $7
     }
     END { exit bad }' "$WORK/analysis" >"$WORK/faults" || fail "$(cat "$WORK/faults")"
