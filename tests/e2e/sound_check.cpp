@@ -20,7 +20,8 @@
 // (upsampled to the recording's rate) with what is left of the recording once the sounds
 // already found are taken out, the clearest first, so overlapping sounds are found each in turn.
 // Output, one line per call, then the summary lines:
-//   event <i> <name> call <ms> onset <ms> latency <ms> level <dB> gaps <n>   (or "not heard")
+//   event <i> <name> call <ms> onset <ms> latency <ms> level <dB> [(over others)] gaps <n>
+//       (or "event <i> <name> call <ms> not heard")
 //   heard <n> of <m> sounds
 //   latency: median <ms> p95 <ms> max <ms> over <n> sounds
 //   gaps <n>
@@ -540,7 +541,7 @@ int analyse(int argc, char **argv) {
         r.rate = std::atoi(argv[next++]);
     }
     std::vector<std::pair<double, double>> quiet;
-    for (; next + 2 < argc + 0 && std::strcmp(argv[next], "--quiet") == 0; next += 3) {
+    for (; next + 2 < argc && std::strcmp(argv[next], "--quiet") == 0; next += 3) {
         quiet.emplace_back(std::atof(argv[next + 1]), std::atof(argv[next + 2]));
     }
     if (!read_recording(raw, stamps, r)) {
