@@ -13,15 +13,16 @@
 // library's ALSA driver writes one fragment at a time from its background thread, which runs
 // every 10 ms and also reads the X input: a fragment must hold more than 10 ms, and the
 // fragments queued ahead are both the delay from a frame to its sound and what covers a late
-// turn of that thread. Four of 11.6 ms put a sound on the sound server's sink in about 45 ms;
-// three came in 32 ms but broke up whenever the machine was busy. The mixer runs at our
-// sounds' own 22.05 kHz: they always play at their own pitch, so it copies them sample for
-// sample (plain 16-bit mixing, no interpolation), and the sound server converts the rate.
-// Sixteen voices: a burst of shots, reloads, kills and bites all at once fit.
+// turn of that thread. Five of 11.6 ms put a sound on the sound server's sink in about 60 ms,
+// half of what the library's own setting takes; four came in 42 ms and three in 32 ms, but
+// those broke up whenever the machine was busy. The mixer runs at our sounds' own 22.05 kHz:
+// they always play at their own pitch, so it copies them sample for sample (plain 16-bit
+// mixing, no interpolation), and the sound server converts the rate. Sixteen voices: a burst
+// of shots, reloads, kills and bites all at once fit.
 constexpr const char *SOUND_SETTINGS = "[sound]\n"
                                        "sound_freq = 22050\n"
                                        "alsa_fragsize = 256\n"
-                                       "alsa_numfrags = 4\n"
+                                       "alsa_numfrags = 5\n"
                                        "quality = 1\n"
                                        "digi_voices = 16\n";
 // Each voice at the full level of its sample (the library halves it by default): the sounds
