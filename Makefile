@@ -6,7 +6,7 @@ XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
 .PHONY: all deps configure build check replay-record play test bench cpu sound-latency fuzz format \
-	clean install uninstall deb pictures
+	clean install uninstall dist deb pictures
 
 all: build
 
@@ -96,7 +96,13 @@ install: build
 uninstall:
 	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P dist/uninstall.cmake
 
-# The Debian package, built by dpkg-buildpackage into build-deb/ and checked by lintian.
+# The release tarball of the committed tree, build-dist/kill-plovek-bug-<version>.tar.gz: the
+# same bytes on every run.
+dist:
+	@scripts/make-dist.sh $(BUILD)-dist
+
+# The Debian source and binary packages, built by dpkg-buildpackage from that tarball into
+# build-deb/ and checked by lintian.
 deb: DEPS := deb
 deb: deps
 	@scripts/build-deb.sh $(BUILD)-deb
@@ -109,4 +115,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BUILD)-deb data/*.pcx data/*.dat data/*.wav
+	rm -rf $(BUILD) $(SAN_BUILD) $(BUILD)-deb $(BUILD)-dist data/*.pcx data/*.dat data/*.wav

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# make deb: the Debian package, built by the distribution's own tools (dpkg-buildpackage,
-# debhelper) from a copy of the source tree, so neither the tree nor its parent folder gets
-# the build's leftovers. Then lintian on the result, which must report no error or warning.
-#   scripts/build-deb.sh [OUTDIR]   (default: build-deb/; the .deb files land there)
+# make deb: the Debian source and binary packages, built by the distribution's own tools
+# (dpkg-buildpackage -us -uc, debhelper) from the release tarball that make dist makes of the
+# committed tree, which becomes the .orig.tar.gz of a 3.0 (quilt) source package, with the
+# committed debian/ beside it. Uncommitted changes are in neither. Neither the
+# tree nor its parent folder gets the build's leftovers. Then lintian -I -E --pedantic on the
+# upload's .changes: anything it reports that is not overridden fails, and its whole output
+# is kept in OUTDIR/lintian.txt.
+#   scripts/build-deb.sh [OUTDIR [dpkg-buildpackage options...]]   (default: build-deb/)
+# For instance DEB_BUILD_OPTIONS=nocheck scripts/build-deb.sh /tmp/deb -Pnocheck.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build-deb}")
-version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
-src="$out/kill-plovek-bug-$version"
+shift || true
+name=kill-plovek-bug
 
 case "$root/" in
 "$out/"*)
@@ -17,25 +22,41 @@ case "$root/" in
     exit 1
     ;;
 esac
-# Only what an earlier run of this version left is cleared from the folder.
 mkdir -p "$out"
-rm -rf "$src" "$out"/kill-plovek-bug*_"$version"_* "$out/build.log"
-mkdir "$src"
-# The sources as they stand, without the builds, git's store and the generated assets.
-tar -C "$root" --exclude=./.git --exclude='./build*' --exclude='./obj-*' \
-    --exclude='./data/*.pcx' --exclude='./data/*.dat' --exclude='./data/*.wav' \
-    --exclude="./${out#"$root/"}" -cf - . | tar -C "$src" -xf -
+tarball=$("$root/scripts/make-dist.sh" "$out")
+upstream=${tarball##*/"$name"-}
+upstream=${upstream%.tar.gz}
+src="$out/$name-$upstream"
+# Only what an earlier run of this upstream version left is cleared from the folder.
+rm -rf "$src" "$out/$name"_"$upstream"-* "$out/$name"-dbgsym_"$upstream"-* \
+    "$out/$name"_"$upstream".orig.tar.gz "$out/build.log" "$out/lintian".*
+cp "$tarball" "$out/${name}_$upstream.orig.tar.gz"
+tar -C "$out" -xzf "$tarball"
+git -C "$root" archive --format=tar HEAD debian | tar -C "$src" -xf -
 
 jobs="parallel=$(nproc)"
 export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-$jobs}"
-(cd "$src" && dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1 || {
+(cd "$src" && dpkg-buildpackage -us -uc "$@") >"$out/build.log" 2>&1 || {
     tail -n 40 "$out/build.log" >&2
     echo "build-deb: dpkg-buildpackage failed; the whole log is $out/build.log" >&2
     exit 1
 }
+version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 rm -rf "$src"
 
-changes=("$out"/kill-plovek-bug_"$version"_*.changes)
-(cd "$out" && echo "build-deb:" ./*_"$version"_*.deb "in $out" | sed 's| \./| |g')
-lintian --fail-on error,warning "${changes[0]}"
-echo "build-deb: lintian reports no error and no warning"
+changes="$out/${name}_${version}_$(dpkg --print-architecture).changes"
+(cd "$out" && echo "build-deb:" ./*_"$version"*.dsc ./*_"$version"_*.deb "in $out" | sed 's| \./| |g')
+# Its findings go to standard output; standard error has only its own notes, such as its
+# advice against running as root, unless it fails.
+lintian -I -E --pedantic --show-overrides --fail-on none "$changes" \
+    >"$out/lintian.txt" 2>"$out/lintian.err" || {
+    cat "$out/lintian.err" >&2
+    echo "build-deb: lintian failed" >&2
+    exit 1
+}
+cat "$out/lintian.txt"
+if grep -qv '^[ON]: ' "$out/lintian.txt"; then
+    echo "build-deb: lintian reports what is neither fixed nor overridden" >&2
+    exit 1
+fi
+echo "build-deb: lintian -I -E --pedantic reports nothing that is not overridden"

@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
-    liballegro4-dev libx11-dev
+    liballegro4-dev libx11-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick tmux procps
     desktop-file-utils groff-base appstream binutils
@@ -16,7 +16,7 @@ packages=(
     pulseaudio pulseaudio-utils libasound2-plugins stress-ng
 )
 # dpkg-buildpackage also asks for build-essential, whatever debian/control says.
-deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian)
+deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian autopkgtest)
 
 for set in "$@"; do
     case "$set" in

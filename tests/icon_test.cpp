@@ -80,7 +80,7 @@ TEST_P(PngRoundTrip, DecodesToTheSamePixels) {
     std::filesystem::remove(path);
 }
 
-// One pixel; odd sizes; just over one stored block (65535 bytes) of rows; several blocks.
+// One pixel; odd sizes; rows of 512 and 1200 bytes, over many of deflate's blocks.
 INSTANTIATE_TEST_SUITE_P(PngWriter, PngRoundTrip,
                          testing::Values(Size{1, 1}, Size{3, 5}, Size{128, 128}, Size{300, 200}),
                          [](const testing::TestParamInfo<Size> &info) {
@@ -90,6 +90,16 @@ INSTANTIATE_TEST_SUITE_P(PngWriter, PngRoundTrip,
 
 TEST(PngWriter, FailsWhenItCannotWrite) {
     EXPECT_FALSE(write_png("/nonexistent-folder/icon.png", png_bytes(1, 1, pattern(1, 1))));
+}
+
+// Pixels that do not fill the size would be read past their end; no picture at all is no file.
+TEST(PngWriter, RefusesPixelsThatDoNotMatchTheSize) {
+    EXPECT_TRUE(png_bytes(2, 2, pattern(2, 1)).empty());
+    EXPECT_TRUE(png_bytes(0, 1, {}).empty());
+    EXPECT_TRUE(png_bytes(-1, -1, pattern(1, 1)).empty());
+    const std::string path = scratch("empty.png");
+    EXPECT_FALSE(write_png(path, {}));
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(PngWriter, TakesColoursThroughThePaletteWithColourZeroSeeThrough) {
@@ -108,7 +118,8 @@ TEST(PngWriter, TakesColoursThroughThePaletteWithColourZeroSeeThrough) {
 }
 
 // The icons as the build makes them: every size a desktop asks for, each a square of its own
-// size with see-through corners around an opaque bug, and the same bytes on every run.
+// size with see-through corners around an opaque bug, compressed, and the same bytes on every
+// run.
 TEST(Icon, EverySizeIsTheSameSeeThroughSquareOnEveryRun) {
     const std::string first = scratch("first");
     const std::string second = scratch("second");
@@ -120,7 +131,9 @@ TEST(Icon, EverySizeIsTheSameSeeThroughSquareOnEveryRun) {
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
         const std::string name = "/" + std::to_string(size) + "x" + std::to_string(size) + ".png";
-        EXPECT_TRUE(file_bytes(first + name) == file_bytes(second + name));
+        const std::vector<uint8_t> bytes = file_bytes(first + name);
+        EXPECT_TRUE(bytes == file_bytes(second + name));
+        EXPECT_LT(bytes.size(), static_cast<size_t>(size) * size * RGBA_BYTES / 2);
         EXPECT_EQ(decoded_size(first + name), std::to_string(size) + "x" + std::to_string(size));
         const std::vector<uint8_t> rgba = decoded_rgba(first + name);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(size) * size * RGBA_BYTES);

@@ -18,9 +18,11 @@ ENOUGH=10 # worth of a picture that ends the search early
 # sees it and the two to five frames until the shot's depth meets the bug's.
 LEADS="0.15 0.25 0.35"
 
-# save picture name: the screenshot as a palette PNG without dates, so only pixels differ.
+# save picture name: the screenshot as a palette PNG without dates, so only pixels differ,
+# deflated by libpng at its strongest level with the rows unfiltered, as suits a palette.
 save() {
-    convert "$1" -strip "PNG8:$OUT/$2.png"
+    convert "$1" -strip -define png:compression-level=9 -define png:compression-strategy=0 \
+        -define png:compression-filter=0 "PNG8:$OUT/$2.png"
 }
 
 # aim_and_fire: two quick pictures give a bug's motion; then a volley of shots, each aimed

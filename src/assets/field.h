@@ -16,3 +16,9 @@ constexpr int LEVEL_BAR_SHADE = 24;
 // The pause sign: white letters and frame on a near-black plate, from the palette's greys.
 constexpr int PAUSE_TEXT_COLOUR = 1;
 constexpr int PAUSE_SIGN_COLOUR = 14;
+// On the sign and the results panel: the figures' names and the hint in lighter and darker
+// greys, the best in the kill bar's gold, the level in the level bar's blue.
+constexpr int PAUSE_NAME_COLOUR = 5;
+constexpr int PAUSE_HINT_COLOUR = 4;
+constexpr int PAUSE_BEST_COLOUR = KILL_BAR_COLOUR;
+constexpr int PANEL_LEVEL_COLOUR = LEVEL_BAR_COLOUR;

@@ -7,7 +7,9 @@
 #include "assets/loader.h"
 #include "draw/disp.h"
 #include "draw/enemy_sprite.h"
+#include "draw/results.h"
 #include "draw/target.h"
+#include "input/control.h" // upward: the results panel shows while the controls see Tab held
 #include "platform/process.h"
 #include "play/fx.h"     // upward: the explosions draw themselves into the frame
 #include "play/weapon.h" // upward: draw_weapon takes the hit points of the bugs its shots meet
@@ -44,4 +46,7 @@ void compose_frame() {
     draw_target();
     draw_fx();
     draw_disp();
+    if (results_held != 0) {
+        draw_results();
+    }
 }

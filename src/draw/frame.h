@@ -28,7 +28,8 @@ void load_back();
 // and the benchmark compose frames without a screen.
 //
 // The composition into page[0]: background, bugs, shots (with their hit test), crosshair
-// (which moves the aim), explosions, status display. Called by frame_work, once per frame.
+// (which moves the aim), explosions, status display, and the results panel while Tab is held.
+// Called by frame_work, once per frame.
 void compose_frame();
 // The background over the whole frame. Called by compose_frame.
 void scroll_out();

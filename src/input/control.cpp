@@ -17,6 +17,7 @@ int32_t desktop_keys_p;
 int32_t pause_request;
 int32_t display_request;
 int32_t mute_request;
+int32_t results_held;
 
 void install_control() {
     install_mouse();
@@ -109,6 +110,7 @@ void check_control() {
         pause_request = 1;
     }
     force_crosshair();
+    results_held = key[KEY_TAB] ? 1 : 0;
     int buttons = mouse_b;
     if (released(buttons, LEFT_BUTTON) && player.remain > 0) {
         fire();

@@ -6,10 +6,10 @@
 // seen between two frames, so a press and release inside one frame is not seen, and holding a
 // button does nothing until it is let go.
 //
-// Beside the game's own keys, four that serve the desktop: P pauses and resumes, F11 and
-// Alt+Enter switch between full screen and a window, M mutes and unmutes. Each acts once per
-// press. The controls only ask; the round loop pauses and mutes, and the display changes mode
-// (platform/display.h).
+// Beside the game's own keys, Tab shows the round's results while held, and four that serve
+// the desktop: P pauses and resumes, F11 and Alt+Enter switch between full screen and a
+// window, M mutes and unmutes. Each acts once per press. The controls only ask; the round
+// loop pauses and mutes, and the display changes mode (platform/display.h).
 //
 // Globals owned here:
 //   mouse_p           the button word as the previous frame saw it; survives rounds, so a
@@ -23,6 +23,8 @@
 //                     switches the display.
 //   mute_request      1 when M was pressed; taken by the round loop (and on the title screen by
 //                     its wait), which mutes or unmutes.
+//   results_held      1 while Tab is held, as this frame's controls saw it: the frame then
+//                     shows the results panel (draw/results.h).
 
 #include <cstdint>
 
@@ -39,6 +41,7 @@ extern int32_t desktop_keys_p;
 extern int32_t pause_request;
 extern int32_t display_request;
 extern int32_t mute_request;
+extern int32_t results_held;
 
 // Mouse, keyboard, the pointer's range. Called once by main's start-up.
 void install_control();

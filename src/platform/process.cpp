@@ -11,8 +11,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 constexpr const char *PROGRAM_NAME = "kill-plovek-bug";
@@ -27,6 +29,13 @@ void open_standard_descriptors() {
             // The lowest free number: this one, as the ones below are open.
             open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
         }
+    }
+}
+
+void require_proc() {
+    struct statfs proc {};
+    if (statfs("/proc/self", &proc) != 0 || proc.f_type != PROC_SUPER_MAGIC) {
+        fail_start("/proc", "not mounted, and the game needs it (mount -t proc proc /proc)");
     }
 }
 
@@ -86,8 +95,18 @@ void start_library_in_memory() {
 }
 
 std::string working_folder() {
+    std::string name;
+    return name_working_folder(name) ? name : "this folder";
+}
+
+bool name_working_folder(std::string &name) {
     char folder[PATH_MAX];
-    return getcwd(folder, sizeof folder) != nullptr ? folder : "this folder";
+    if (getcwd(folder, sizeof folder) == nullptr) {
+        name = std::strerror(errno);
+        return false;
+    }
+    name = folder;
+    return true;
 }
 
 // No allocation here: it is what ran out.

@@ -11,6 +11,10 @@
 // is closed is opened on /dev/null, so that no file or connection of the library takes its
 // number and a stray write lands in it. Called by the preinit entry (first_steps.cpp).
 void open_standard_descriptors();
+// The checked files reach the library's loaders by their /proc/self/fd paths, and without /proc
+// the library runs ps(1) for the program's name, which complains on stderr: so /proc must be
+// mounted, or the one line "/proc: not mounted". Called once by start-up, first of all.
+void require_proc();
 // Memory that runs out cannot be reported reliably from inside the library, so a limit too low
 // for the game is refused before it starts. Called once by start-up, after the files' checks.
 void require_address_space();
@@ -30,6 +34,9 @@ std::string library_reason(const std::string &otherwise);
 
 // The folder the game was started in, for the line that says where it looked for its files.
 std::string working_folder();
+// The same by its full name, for --help: true with `name` set, or false with the reason it has
+// no name now (removed, or too long a name) in `name`.
+bool name_working_folder(std::string &name);
 
 // Ran out of memory: one line, status 1, and no allocation on the way. Also the game's
 // new_handler.

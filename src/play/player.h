@@ -37,6 +37,9 @@ constexpr int32_t LEVEL_UP_MARGIN = 10;
 constexpr int SPAWN_ROLL = 10;
 constexpr int SPAWN_ROLL_ABOVE = 5;
 
+// Points of a round: a level is worth ten kills.
+constexpr int32_t LEVEL_WORTH = 10;
+
 // Values of Exit_flag.
 constexpr int32_t ROUND_GOES_ON = 0;
 constexpr int32_t QUIT_GAME = 1;
@@ -44,6 +47,17 @@ constexpr int32_t ROUND_LOST = 2;
 
 extern tag_player player;
 extern int32_t Exit_flag;
+
+// The round's result so far, 10 * level + kills.
+inline int32_t round_result(const tag_player &p) {
+    return LEVEL_WORTH * p.level + p.score;
+}
+// The run's best as the closing texts would give it if the run ended now: the round in play
+// counts as well. Read by the PAUSED sign and the results panel.
+inline int32_t best_so_far(const tag_player &p) {
+    const int32_t result = round_result(p);
+    return result > p.best_score ? result : p.best_score;
+}
 
 // Resets the record for a new round; best_score survives. Called by begin_round, every
 // round.

@@ -2,11 +2,14 @@
 // Arguments: --help, --version, and the refusal of anything else.
 #include "shell/args.h"
 
+#include "platform/process.h"
 #include "shell/round.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
-constexpr const char *HELP_TEXT =
+constexpr const char *HELP_BEFORE_FOLDER =
     "Usage: kill-plovek-bug [--help | --version]\n"
     "\n"
     "Kill Plovek Bug is a mouse-aim shooting game in a 640x480 screen of 256 colours. Bugs\n"
@@ -21,16 +24,19 @@ constexpr const char *HELP_TEXT =
     "  right button (release)    reload\n"
     "  1, 2, 3 (held)            show another crosshair\n"
     "  P                         pause and resume (a window that loses the focus pauses too)\n"
+    "  Tab (held)                show the round's result, level and kills, and the best\n"
     "  F11 or Alt+Enter          switch between full screen and a scaled window\n"
     "  Escape                    end the run\n"
     "\n"
-    "Files: the game reads its ten files from the folder it is started in: logo.pcx,\n"
-    "back.pcx, target.dat, enemy.dat, disp.dat, fx.dat, reload.wav, fire.wav, dead.wav and\n"
-    "fall.wav.\n"
+    "Files: the game reads its ten files, logo.pcx, back.pcx, target.dat, enemy.dat,\n"
+    "disp.dat, fx.dat, reload.wav, fire.wav, dead.wav and fall.wav, from the folder it is\n"
+    "started in:\n";
+
+constexpr const char *HELP_AFTER_FOLDER =
     "\n"
-    "Starting: the installed launcher kill-plovek-bug starts the game in its data folder\n"
-    "(share/kill-plovek-bug/ under the installation prefix); in the source tree, make play\n"
-    "builds the game and starts it in data/.\n"
+    "Starting: the installed launcher kill-plovek-bug starts the game in the folder that\n"
+    "holds its ten files; in the source tree, make play builds the game and starts it in\n"
+    "data/.\n"
     "\n"
     "Options:\n"
     "  --help     print this text and exit\n"
@@ -40,6 +46,50 @@ static bool is(const char *argument, const char *option) {
     return std::strcmp(argument, option) == 0;
 }
 
+std::string shown_safely(const char *text) {
+    constexpr char HEX[] = "0123456789abcdef";
+    std::string shown;
+    for (const char *p = text; *p != '\0'; p++) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte == '\\') {
+            shown += "\\\\";
+        } else if (byte >= ' ' && byte <= '~') {
+            shown += static_cast<char>(byte);
+        } else {
+            shown += "\\x";
+            shown += HEX[byte >> 4];
+            shown += HEX[byte & 0xF];
+        }
+    }
+    return shown;
+}
+
+// The working directory, as the files are opened by their bare names.
+static std::string folder_read_from() {
+    std::string folder;
+    if (!name_working_folder(folder)) {
+        return "(one that cannot be named: " + folder + ")";
+    }
+    const std::string shown = shown_safely(folder.c_str());
+    return shown.back() == '/' ? shown : shown + "/";
+}
+
+static void print_help(std::FILE *out) {
+    std::fputs(HELP_BEFORE_FOLDER, out);
+    std::fprintf(out, "  %s\n", folder_read_from().c_str());
+    std::fputs(HELP_AFTER_FOLDER, out);
+}
+
+// The reason is that of the write that failed, whether in the flush or before it.
+int finish_output(std::FILE *out, std::FILE *err) {
+    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+        const char *reason = errno != 0 ? std::strerror(errno) : "cannot be written";
+        std::fprintf(err, "kill-plovek-bug: standard output: %s\n", reason);
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
+
 int handle_arguments(int argc, const char *const *argv, std::FILE *out, std::FILE *err) {
     if (argc <= 1) {
         return PLAY_ON;
@@ -47,11 +97,16 @@ int handle_arguments(int argc, const char *const *argv, std::FILE *out, std::FIL
     const char *first = argv[1];
     const bool known = is(first, "--help") || is(first, "--version");
     if (known && argc == 2) {
-        std::fputs(is(first, "--help") ? HELP_TEXT : VERSION_LINE, out);
-        return 0;
+        if (is(first, "--help")) {
+            print_help(out);
+        } else {
+            std::fputs(VERSION_LINE, out);
+        }
+        return finish_output(out, err);
     }
     // Only one option at a time: after a known one, the next is the one refused.
     const char *refused = known ? argv[2] : first;
-    std::fprintf(err, "kill-plovek-bug: unknown argument '%s' (try --help)\n", refused);
+    std::fprintf(err, "kill-plovek-bug: unknown argument '%s' (try --help)\n",
+                 shown_safely(refused).c_str());
     return EXIT_BAD_ARGUMENT;
 }

@@ -4,7 +4,8 @@
 // Before any library's start-up code runs, the standard descriptors are made safe and the
 // signals held (platform/first_steps.cpp). main() starts the game, plays its rounds unless a
 // quit request came during the logo (the best score then stays 0), shuts down and prints the
-// closing texts; a closing text that cannot be written gives one line on stderr and status 1.
+// closing texts; a closing text that cannot be written gives one line on stderr and status 1
+// (shell/args.h).
 #include "platform/quit.h"
 #include "shell/args.h"
 #include "shell/round.h"
@@ -12,10 +13,7 @@
 
 #include <allegro.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 // The data files that were never loaded are null, which unload_datafile passes over.
 static int shut_down() {
@@ -25,11 +23,7 @@ static int shut_down() {
     // A fatal signal that came after the last frame still ends the process by that signal.
     answer_signals();
     print_closing_texts(stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "kill-plovek-bug: standard output: %s\n", std::strerror(errno));
-        return EXIT_FAILURE;
-    }
-    return EXIT_SUCCESS;
+    return finish_output(stdout, stderr);
 }
 
 int main(int argc, char **argv) {

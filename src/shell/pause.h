@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Pause: play stopped, with the last frame still shown under a PAUSED sign. While paused no
+// Pause: play stopped, with the last frame still shown under a PAUSED sign that also gives the
+// round's result so far and the run's best (the round in play counted). While paused no
 // frame's rules run: no update, no controls, no composition; the round loop only looks at the
 // keys that still act (P, Escape, the display keys) once per tick, and shows the frame again
 // only after a display switch.
@@ -8,7 +9,8 @@
 // Globals owned here:
 //   game_paused   1 from a pause to the resume. Written only by pause_play() and
 //                 resume_play(), called by the round loop.
-//   pause_sign    the sign, made once at start-up.
+//   pause_sign    the sign's unchanging parts, made once at start-up; the figures and the
+//                 hint are written over it on the frame at each pause.
 
 #include "assets/field.h"
 
@@ -17,8 +19,10 @@
 #include <cstdint>
 
 // The sign's size, and its place in the middle of the field.
-constexpr int PAUSE_SIGN_W = 240;
-constexpr int PAUSE_SIGN_H = 80;
+constexpr int PAUSE_SIGN_W = 320;
+constexpr int PAUSE_SIGN_H = 128;
+// Characters that the hint's row holds: "P to play on" and room for one word more.
+constexpr int PAUSE_HINT_ROOM = 18;
 constexpr int PAUSE_SIGN_X = (FIELD_W - PAUSE_SIGN_W) / 2;
 constexpr int PAUSE_SIGN_Y = (FIELD_H - PAUSE_SIGN_H) / 2;
 

@@ -4,6 +4,7 @@
 
 #include "draw/disp.h"
 #include "draw/frame.h"
+#include "draw/lettering.h"
 #include "draw/target.h"
 #include "input/control.h"
 #include "input/sound.h"
@@ -22,6 +23,7 @@ void load_assets() {
     load_enemy();
     load_disp();
     load_fx();
+    load_lettering();
     load_pause_sign();
     load_sound();
 }
@@ -29,6 +31,7 @@ void load_assets() {
 // The background and the samples stay to the end; the library frees them as the process ends.
 void unload_assets() {
     unload_pause_sign();
+    unload_lettering();
     unload_target();
     unload_enemy();
     unload_disp();
@@ -44,7 +47,7 @@ void begin_round() {
 }
 
 void end_round() {
-    int32_t result = LEVEL_WORTH * player.level + player.score;
+    const int32_t result = round_result(player);
     if (player.best_score < result) {
         player.best_score = result;
     }

@@ -4,14 +4,13 @@
 // is set; a lost round is followed at once by the next, Escape or a quit request ends the run. The
 // best round result of the run is kept in player.best_score. No globals of its own.
 
+#include "play/player.h"
+
 #include <cstdint>
 #include <cstdio>
 
 // The title line of the closing texts, and what --version prints.
 constexpr const char *VERSION_LINE = "Kill Plovek Bug. ver 0.0002 beta :) \n";
-
-// Points of a round: a level is worth ten kills.
-constexpr int32_t LEVEL_WORTH = 10;
 
 // Every module loads its own files and converts its own pictures for fast drawing; each load
 // stops the game if its file is unfit. Called once by main's start-up.

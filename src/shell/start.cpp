@@ -101,6 +101,7 @@ static void logo(start_with mode) {
 void start_up(start_with mode) {
     std::set_new_handler(out_of_memory);
     player.best_score = 0;
+    require_proc();
     // Checked before the screen changes, so a missing file is reported on a plain console.
     require_asset_files();
     require_address_space();

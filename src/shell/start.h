@@ -12,7 +12,7 @@
 // process that run the real start-up without a display.
 enum class start_with { display, no_display };
 
-// Called once, by main() and by the tests of damaged files. best_score cleared, the files
-// checked, the library and its parts started, the logo, then every module's load; a quit
-// request during the logo skips the loads.
+// Called once, by main() and by the tests of damaged files. best_score cleared, /proc found
+// mounted, the files checked, the library and its parts started, the logo, then every module's
+// load; a quit request during the logo skips the loads.
 void start_up(start_with mode);

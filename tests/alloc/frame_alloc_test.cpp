@@ -101,7 +101,7 @@ class counted_span {
 };
 
 // The mouse sweeping the field, firing on most releases and reloading when empty, the number
-// keys now and then; a lost round starts again at once, as in the game.
+// keys and Tab's results panel now and then; a lost round starts again at once, as in the game.
 void play_frames(int frames) {
     for (int frame = 0; frame < frames; frame++) {
         mouse_x = 20 + (frame * 37) % 600;
@@ -109,6 +109,7 @@ void play_frames(int frames) {
         bool press = frame % 3 == 0;
         mouse_b = press ? (player.remain > 0 ? LEFT_BUTTON : RIGHT_BUTTON) : 0;
         key[KEY_2] = frame % 50 < 5 ? 1 : 0;
+        key[KEY_TAB] = frame % 40 < 10 ? 1 : 0;
         frame_work();
         if (Exit_flag == ROUND_LOST) {
             end_round();

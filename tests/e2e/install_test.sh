@@ -38,6 +38,19 @@ make_goal() {
         >"$WORK/make.log" 2>&1 || fail "make $*: $(cat "$WORK/make.log")"
 }
 
+# validate_entry entry: desktop-file-validate finds nothing. Before 0.27 it predates the
+# format's version 1.5 and refuses SingleMainWindow, so it is given the entry without that
+# line; the line itself is checked as it stands.
+validate_entry() {
+    grep -qx 'SingleMainWindow=true' "$1" || fail "the desktop entry lacks SingleMainWindow=true"
+    local known_keys=$1
+    if dpkg --compare-versions "$(dpkg-query -W -f='${Version}' desktop-file-utils)" lt 0.27; then
+        known_keys="$WORK/entry-1.4.desktop"
+        grep -vx 'SingleMainWindow=true' "$1" >"$known_keys"
+    fi
+    desktop-file-validate "$known_keys" >&2 || fail "the desktop entry $1 does not validate"
+}
+
 # Files of other programs that share the install's folders; make uninstall leaves them.
 mkdir -p "$TREE/bin" "$TREE/share/applications"
 echo other >"$TREE/bin/other-game"
@@ -58,8 +71,10 @@ for f in logo.pcx back.pcx target.dat enemy.dat disp.dat fx.dat \
 done
 
 entry="$TREE/share/applications/$NAME.desktop"
-desktop-file-validate "$entry" >&2 || fail "the desktop entry does not validate"
+validate_entry "$entry"
 grep -qx 'Categories=Game;ActionGame;' "$entry" || fail "the desktop entry's categories"
+# The window's class, which the desktop matches to the entry while the game runs.
+grep -qx 'StartupWMClass=Kill-plovek-bug' "$entry" || fail "the desktop entry's window class"
 grep -qx "Exec=$PREFIX/bin/$NAME" "$entry" || fail "the desktop entry does not start the launcher"
 grep -qx "Icon=$NAME" "$entry" || fail "the desktop entry names another icon"
 for size in $ICON_SIZES; do
@@ -68,9 +83,16 @@ for size in $ICON_SIZES; do
         fail "the ${size}x$size icon is not a PNG of that size"
 done
 metainfo="$TREE/share/metainfo/$APP_ID.metainfo.xml"
-appstreamcli validate --no-net "$metainfo" >"$WORK/appstream.log" 2>&1 ||
+appstreamcli validate --pedantic --no-net "$metainfo" >"$WORK/appstream.log" 2>&1 ||
     fail "the AppStream file does not validate: $(cat "$WORK/appstream.log")"
-! grep -E '^[EW]:' "$WORK/appstream.log" >&2 || fail "the AppStream file has errors or warnings"
+# Nothing but the capitals of the id, which stays as software centres know it; appstreamcli
+# before 1.0 does not know AppStream 1.0's developer tag yet.
+expected="P cid-contains-uppercase-letter"
+if dpkg --compare-versions "$(appstreamcli --version | sed -n 's/^AppStream version: //p')" lt 1.0; then
+    expected+=$'\nI unknown-tag developer'
+fi
+found=$(sed -n 's/^\([EWIP]\): [^ ]*: \(.*\)$/\1 \2/p' "$WORK/appstream.log")
+[ "$found" = "$expected" ] || fail "appstreamcli validate --pedantic: $(cat "$WORK/appstream.log")"
 grep -q ">$NAME.desktop</launchable>" "$metainfo" || fail "the AppStream file names another entry"
 
 man_page="$TREE/share/man/man6/$NAME.6"
@@ -117,7 +139,7 @@ done
 MENU_PREFIX="$WORK/menu prefix"
 make_goal install PREFIX="$MENU_PREFIX"
 entry="$MENU_PREFIX/share/applications/$NAME.desktop"
-desktop-file-validate "$entry" >&2 || fail "the desktop entry for a spaced prefix does not validate"
+validate_entry "$entry"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 eval "set -- $exec_line"
 [ $# -eq 1 ] && [ "$1" = "$MENU_PREFIX/bin/$NAME" ] || fail "the menu's command is: $exec_line"

@@ -1,32 +1,143 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# The Debian package, as `make deb` builds it: lintian's findings, the package's files
-# against the games layout, and the game installed from it by dpkg into a root of its own
-# (not the machine's), started through /usr/games/kill-plovek-bug from another folder; then
-# dpkg -r takes back every file. Skipped (77) where the package tools are not installed;
-# make test installs them. About 30 s on 15 cores and 70 s on two, most of it the build.
+# The release tarball and the Debian packages, as `make dist` and `make deb` make them from
+# the committed tree:
+# - the tarball: the same bytes from two runs under different umasks, root's, with the last
+#   commit's time, a gzip header without name or time, and no debian/;
+# - the package built twice at once, in two folders under different umasks: make deb's
+#   build, and one with nocheck (DEB_BUILD_OPTIONS and the build profile) on this machine as
+#   it would be without the test-only build dependencies. The .deb files must be the same
+#   bytes, and lintian must find nothing on either upload but the two overrides;
+# - the source package: 3.0 (quilt), the tarball as its .orig.tar.gz;
+# - the binary package: its files against the games layout; installed by dpkg into a root of
+#   its own, started from another folder and played, then removed, every file with it;
+# - autopkgtest on the .deb and the source package in the null testbed, which is this
+#   machine: it installs the package here, so it runs as root only, and the package is
+#   removed again afterwards.
+# Skipped (77) where the package tools are not installed (make test installs them) or the
+# tree is no git checkout. About 70 s on 15 cores and 140 s on two: the builds, then 27 s of
+# autopkgtest.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
 ROOT=$(realpath "$(dirname "$0")/../..")
 NAME=kill-plovek-bug
+# The test-only build dependencies, which debian/control marks <!nocheck>.
+TEST_ONLY=$(sed -n 's/^[A-Za-z-]*: *//; s/^ *\([a-z0-9.+-]*\) <!nocheck>,*$/\1/p' "$ROOT/debian/control" | tr '\n' ' ')
 
-for tool in dpkg-buildpackage dpkg-deb dh lintian fakeroot; do
+for tool in dpkg-buildpackage dpkg-deb dh lintian fakeroot git; do
     if ! command -v "$tool" >/dev/null; then
         note "skipped: no $tool (scripts/install-deps.sh deb installs the package tools)"
         exit 77
     fi
 done
+if ! git -C "$ROOT" rev-parse --verify -q HEAD >/dev/null; then
+    note "skipped: $ROOT is no git checkout, and the packages are made of the committed tree"
+    exit 77
+fi
+[ -z "$(git -C "$ROOT" status --porcelain --untracked-files=no)" ] ||
+    note "uncommitted changes are in neither the tarball nor the packages"
+[ -n "$TEST_ONLY" ] || fail "debian/control marks no build dependency <!nocheck>"
 
-"$ROOT/scripts/build-deb.sh" "$WORK/deb" >"$WORK/build-deb.log" 2>&1 ||
+# The nocheck build, started first so that it runs beside make deb's: with the test-only
+# build dependencies out of sight where a mount namespace can hide them. There the build
+# dependencies are missing without the profile and complete with it.
+nocheck_build() {
+    umask 002
+    export DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)"
+    local build=("$ROOT/scripts/build-deb.sh" "$WORK/nocheck" -Pnocheck)
+    "$(dirname "$0")/without_packages.sh" "$WORK/hidden" "$TEST_ONLY" bash -c '
+        cd "$1" && shift
+        if dpkg-checkbuilddeps >/dev/null 2>&1; then
+            echo "the build dependencies are complete without the test-only packages"
+            exit 4
+        fi
+        dpkg-checkbuilddeps -Pnocheck && exec "$@"' hidden "$ROOT" "${build[@]}"
+    local status=$?
+    if [ "$status" -eq 3 ]; then
+        echo "-- no mount namespace with overlays here: built with the test-only packages installed"
+        "${build[@]}"
+    else
+        return "$status"
+    fi
+}
+nocheck_build >"$WORK/nocheck.log" 2>&1 &
+nocheck_pid=$!
+
+# The package names the project's home, bug tracker and code as the AppStream file does, and
+# looks for releases at that home.
+metainfo="$ROOT/dist/org.kill_plovek_bug.KillPlovekBug.metainfo.xml"
+url() { sed -n "s|^ *<url type=\"$1\">\(.*\)</url>\$|\1|p" "$metainfo"; }
+field() { sed -n "s|^$1: *||p" "$2"; }
+home=$(url homepage)
+[ -n "$home" ] && [ "$(field Homepage "$ROOT/debian/control")" = "$home" ] &&
+    [ "$(field Bug-Database "$ROOT/debian/upstream/metadata")" = "$(url bugtracker)" ] &&
+    [ "$(field Repository-Browse "$ROOT/debian/upstream/metadata")" = "$(url vcs-browser)" ] &&
+    grep -q "^$home" "$ROOT/debian/watch" || fail "the package and the AppStream file name other places"
+upstream=$(dpkg-parsechangelog -l "$ROOT/debian/changelog" -S Version)
+upstream=${upstream%-*}
+release=$(sed -n 's|^ *<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)
+[ "$release" = "$upstream" ] || fail "the AppStream file's newest release is $release, the package's $upstream"
+
+# The tarball.
+for mask in 022 077; do
+    (umask $mask && "$ROOT/scripts/make-dist.sh" "$WORK/dist-$mask") >"$WORK/dist.log" 2>&1 ||
+        fail "make dist: $(cat "$WORK/dist.log")"
+done
+tarball=$(ls "$WORK"/dist-022/$NAME-*.tar.gz)
+cmp "$tarball" "$WORK/dist-077/$(basename "$tarball")" >&2 || fail "make dist gave other bytes"
+commit_time=$(TZ=UTC git -C "$ROOT" log -1 --format=%cd --date=format-local:'%Y-%m-%d %H:%M' HEAD)
+TZ=UTC tar -tvzf "$tarball" >"$WORK/listing"
+awk -v t="$commit_time" '$2 != "0/0" || $4 " " $5 != t || $1 !~ /^([-d]rw.r-.r-.|lrwxrwxrwx)$/' \
+    "$WORK/listing" >"$WORK/odd"
+[ ! -s "$WORK/odd" ] || fail "tarball entries not root's, of $commit_time, 644 or 755: $(head -3 "$WORK/odd")"
+# Within every folder the names in byte order, whatever order the file system lists them in.
+LC_ALL=C awk '{ p = $6; sub(/\/$/, "", p); n = split(p, part, "/"); base = part[n]
+                dir = substr(p, 1, length(p) - length(base))
+                if (dir in last && !(last[dir] < base)) print p; last[dir] = base }' \
+    "$WORK/listing" >"$WORK/unsorted"
+[ ! -s "$WORK/unsorted" ] || fail "the tarball's names are not sorted: $(head -3 "$WORK/unsorted")"
+! grep -q "^[^/]*/debian/" <(awk '{ print $6 }' "$WORK/listing") || fail "the tarball holds debian/"
+# The gzip header: no name flag (byte 3, bit 3), a time of 0 (bytes 4 to 7).
+[ "$(od -An -tx1 -j3 -N5 "$tarball" | tr -d ' ')" = 0000000000 ] ||
+    fail "the tarball's gzip header holds a name or a time"
+
+# make deb's build.
+(umask 022 && "$ROOT/scripts/build-deb.sh" "$WORK/deb") >"$WORK/build-deb.log" 2>&1 ||
     fail "make deb: $(tail -n 30 "$WORK/build-deb.log")"
+wait "$nocheck_pid" || fail "the nocheck build (exit $?): $(tail -n 30 "$WORK/nocheck.log")"
+grep '^-- ' "$WORK/nocheck.log" || true
+note "tarball and both builds: $SECONDS s"
 version=$(dpkg-parsechangelog -l "$ROOT/debian/changelog" -S Version)
-deb="$WORK/deb/${NAME}_${version}_$(dpkg --print-architecture).deb"
+arch=$(dpkg --print-architecture)
+deb="$WORK/deb/${NAME}_${version}_$arch.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$WORK/deb")"
 
-# No error, no warning; the one override, which a first upload needs, is the one used.
-lintian --show-overrides "$WORK/deb/"*.changes 2>/dev/null | grep -v '^N:' >"$WORK/lintian"
-[ "$(cat "$WORK/lintian")" = "O: $NAME: initial-upload-closes-no-bugs [usr/share/doc/$NAME/changelog.Debian.gz:1]" ] ||
-    fail "lintian says: $(cat "$WORK/lintian")"
+# Warnings stay warnings in the package build (only Debian's own -Werror=format-security).
+grep -q -- '-Wall -Wextra' "$WORK/deb/build.log" || fail "no compile line in the build's log"
+! grep -qE -- '-Werror( |$)' "$WORK/deb/build.log" || fail "the package build has -Werror"
+
+# The same bytes from both builds, the debugging symbols' package too.
+for f in "$deb" "$WORK/deb/$NAME-dbgsym_${version}_$arch.deb"; do
+    other="$WORK/nocheck/$(basename "$f")"
+    cmp -s "$f" "$other" && continue
+    diff <(dpkg-deb -I "$f"; dpkg-deb --fsys-tarfile "$f" | tar -tv) \
+        <(dpkg-deb -I "$other"; dpkg-deb --fsys-tarfile "$other" | tar -tv) >&2
+    fail "$(basename "$f") differs between the two builds (umask 022 and 002, nocheck)"
+done
+
+# Nothing from lintian on either upload but the two overrides, each with its reason.
+for build in deb nocheck; do
+    grep -v '^N:' "$WORK/$build/lintian.txt" | sort >"$WORK/lintian" || true
+    printf '%s\n' "O: $NAME source: debian-watch-does-not-check-openpgp-signature [debian/watch]" \
+        "O: $NAME: initial-upload-closes-no-bugs [usr/share/doc/$NAME/changelog.Debian.gz:1]" |
+        sort | diff - "$WORK/lintian" >&2 || fail "lintian on the $build build says: $(cat "$WORK/$build/lintian.txt")"
+done
+
+# The source package: the tarball, and the packaging beside it.
+dsc="$WORK/deb/${NAME}_$version.dsc"
+grep -qx 'Format: 3.0 (quilt)' "$dsc" || fail "the source package's format: $(grep Format "$dsc")"
+cmp "$tarball" "$WORK/deb/${NAME}_${version%-*}.orig.tar.gz" >&2 || fail "the .orig.tar.gz is not make dist's"
+grep -q " ${NAME}_${version%-*}.orig.tar.gz$" "$dsc" || fail "the .dsc does not name the tarball"
 
 # Every file of the package, and nothing else.
 {
@@ -71,4 +182,29 @@ dpkg --root="$R" --force-not-root -r "$NAME" >"$WORK/dpkg.log" 2>&1 ||
     fail "dpkg -r: $(cat "$WORK/dpkg.log")"
 left=$(cd "$R" && find . ! -type d ! -path './var/lib/dpkg/*')
 [ -z "$left" ] && [ ! -e "$R/usr" ] || fail "dpkg -r left: $left $(ls "$R")"
+
+# autopkgtest installs the package on the machine it tests: only as root, and only where no
+# kill-plovek-bug of another build is installed, which it would replace.
+if ! command -v autopkgtest >/dev/null; then
+    note "autopkgtest skipped: not installed (scripts/install-deps.sh deb installs it)"
+elif [ "$(id -u)" -ne 0 ]; then
+    note "autopkgtest skipped: its null testbed installs the package on this machine, which needs root"
+elif dpkg-query -W -f='${Status}' "$NAME" 2>/dev/null | grep -q 'ok installed'; then
+    note "autopkgtest skipped: $NAME is installed on this machine, and the test would replace it"
+else
+    # Other installs on the machine may hold dpkg's lock a while: apt waits for it.
+    printf 'DPkg::Lock::Timeout "600";\n' >"$WORK/apt.conf"
+    started=$SECONDS
+    APT_CONFIG="$WORK/apt.conf" autopkgtest "$deb" "$dsc" -- null >"$WORK/autopkgtest.log" 2>&1
+    status=$?
+    note "autopkgtest: $((SECONDS - started)) s"
+    APT_CONFIG="$WORK/apt.conf" apt-get -qq -y purge "$NAME" >"$WORK/purge.log" 2>&1 ||
+        fail "apt-get purge after autopkgtest: $(cat "$WORK/purge.log")"
+    sed -n '/@@@ summary/,$p' "$WORK/autopkgtest.log" | grep -E ' (PASS|FAIL|SKIP)' |
+        sed 's/^/-- autopkgtest: /'
+    [ "$status" -eq 0 ] || fail "autopkgtest (exit $status): $(tail -n 30 "$WORK/autopkgtest.log")"
+    for t in 'command1 *PASS (superficial)' 'smoke *PASS'; do
+        grep -qx "$t" "$WORK/autopkgtest.log" || fail "autopkgtest: no '$t': $(tail -n 30 "$WORK/autopkgtest.log")"
+    done
+fi
 note "passed"
