@@ -8,9 +8,10 @@ set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
-    liballegro4-dev libx11-dev libpng-dev
+    liballegro4-dev libx11-dev libxxf86vm-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick tmux procps
+    openbox weston xwayland xserver-xorg-core xserver-xorg-video-dummy x11-utils
     desktop-file-utils groff-base appstream binutils
     valgrind
     pulseaudio pulseaudio-utils libasound2-plugins stress-ng

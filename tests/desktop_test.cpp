@@ -5,6 +5,7 @@
 #include "assets/asset_table.h"
 #include "assets/field.h"
 #include "input/control.h"
+#include "input/presses.h"
 #include "platform/display.h"
 #include "platform/pointer.h"
 #include "play/enemy.h"
@@ -38,7 +39,7 @@ class DesktopTest : public ::testing::Test {
         reset_desktop();
     }
     static void reset_desktop() {
-        desktop_keys_p = 0;
+        forget_presses();
         pause_request = 0;
         display_request = 0;
         game_paused = 0;
@@ -58,50 +59,68 @@ void tick() {
     act_on_requests();
 }
 
+// A key of the game's rules, held for one tick.
 void tap(int k) {
     key[k] = 1;
     tick();
     key[k] = 0;
 }
 
+// A press and its release as the keyboard handler reports them, both before the next tick.
+void press(int k) {
+    note_key_event(k);
+    note_key_event(k | KEY_RELEASED_BIT);
+}
+
+void tap_p() {
+    press(KEY_P);
+    tick();
+}
+
 // ---- The desktop keys ----
 
+// Each case: the keyboard handler's events between two frames (a release has the released
+// bit), and what the next frame asks for. However short a press, it counts; a key held down,
+// with the system's auto-repeat pressing it again and again, asks once.
 TEST_F(DesktopTest, EachDesktopKeyAsksOncePerPress) {
+    constexpr int R = KEY_RELEASED_BIT;
     struct key_case {
         const char *name;
-        std::vector<int> held;
-        int32_t pause, display;
+        std::vector<int> events;
+        bool pause, display;
     };
     const key_case cases[] = {
-        {"P", {KEY_P}, 1, 0},
-        {"F11", {KEY_F11}, 0, 1},
-        {"Alt+Enter", {KEY_ALT, KEY_ENTER}, 0, 1},
-        {"AltGr+Enter", {KEY_ALTGR, KEY_ENTER}, 0, 1},
-        {"Enter alone", {KEY_ENTER}, 0, 0},
-        {"Alt alone", {KEY_ALT}, 0, 0},
+        {"P tapped between frames", {KEY_P, KEY_P | R}, true, false},
+        {"F11 tapped", {KEY_F11, KEY_F11 | R}, false, true},
+        {"Alt+Enter tapped", {KEY_ALT, KEY_ENTER, KEY_ENTER | R, KEY_ALT | R}, false, true},
+        {"AltGr+Enter", {KEY_ALTGR, KEY_ENTER}, false, true},
+        {"Enter alone", {KEY_ENTER, KEY_ENTER | R}, false, false},
+        {"Alt let go before Enter", {KEY_ALT, KEY_ALT | R, KEY_ENTER}, false, false},
+        {"Alt alone", {KEY_ALT, KEY_ALT | R}, false, false},
+        {"P held, auto-repeated", {KEY_P, KEY_P, KEY_P, KEY_P}, true, false},
+        {"Shift+P", {KEY_LSHIFT, KEY_P}, true, false},
+        {"P and F11 in one frame", {KEY_P, KEY_F11, KEY_P | R, KEY_F11 | R}, true, true},
+        {"a release alone", {KEY_P | R, KEY_F11 | R}, false, false},
     };
     for (const key_case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto press_and_expect = [&c] {
-            for (int k : c.held) {
-                key[k] = 1;
-            }
-            run_frame();
-            EXPECT_EQ(take_pause_request(), c.pause == 1);
-            EXPECT_EQ(take_display_request(), c.display == 1);
-        };
         reset_game();
         reset_desktop();
-        press_and_expect();
-        // Held on: no second request; let go and pressed again: one more.
-        for (int i = 0; i < 5; i++) {
-            run_frame();
+        for (int e : c.events) {
+            note_key_event(e);
         }
+        run_frame();
+        EXPECT_EQ(take_pause_request(), c.pause);
+        EXPECT_EQ(take_display_request(), c.display);
+        // The next frame asks nothing more, and a key still held asks no more when repeated.
+        for (int e : c.events) {
+            if ((e & R) == 0 && keys_down[e]) {
+                note_key_event(e);
+            }
+        }
+        run_frame();
         EXPECT_FALSE(take_pause_request());
         EXPECT_FALSE(take_display_request());
-        release_all_keys();
-        run_frame();
-        press_and_expect();
     }
 }
 
@@ -160,9 +179,8 @@ TEST_F(DesktopTest, APausedRoundEndsAsTheSameRoundUnpaused) {
 
     reset_game(7);
     play_frames(0, 39);
-    key[KEY_P] = 1;
+    press(KEY_P);
     play_frames(39, 40);
-    key[KEY_P] = 0;
     ASSERT_EQ(game_paused, 1);
     clear_sounds();
     for (int i = 0; i < 30; i++) {
@@ -173,7 +191,7 @@ TEST_F(DesktopTest, APausedRoundEndsAsTheSameRoundUnpaused) {
     }
     EXPECT_TRUE(sounds_played().empty());
     input_of_frame(39); // the buttons back as the last frame of play saw them
-    tap(KEY_P);
+    tap_p();
     ASSERT_EQ(game_paused, 0);
     play_frames(40, 80);
     EXPECT_TRUE(play_state::now() == straight);
@@ -187,10 +205,10 @@ TEST_F(DesktopTest, AButtonLetGoDuringThePauseActsOnNothingAfterIt) {
         player.remain = 4;
         set_mouse(320, 240, button);
         run_frame(); // held before the pause
-        tap(KEY_P);
+        tap_p();
         set_mouse(320, 240, 0);
         tick(); // let go while paused
-        tap(KEY_P);
+        tap_p();
         ASSERT_EQ(game_paused, 0);
         tick();
         tick();
@@ -207,7 +225,7 @@ TEST_F(DesktopTest, AButtonLetGoDuringThePauseActsOnNothingAfterIt) {
 }
 
 TEST_F(DesktopTest, EscapeAndAQuitRequestEndTheGameWhilePaused) {
-    tap(KEY_P);
+    tap_p();
     ASSERT_EQ(game_paused, 1);
     tap(KEY_ESC);
     EXPECT_EQ(Exit_flag, QUIT_GAME);
@@ -222,14 +240,14 @@ TEST_F(DesktopTest, LosingTheFocusPausesAndOnlyPResumes) {
     tick();
     tick();
     EXPECT_EQ(game_paused, 1);
-    tap(KEY_P);
+    tap_p();
     EXPECT_EQ(game_paused, 0);
 }
 
 // The sign lies over the frame as composed, in the middle; the rest of the frame is left.
 TEST_F(DesktopTest, PauseShowsTheSignOverTheFrozenFrame) {
     park_bug(60, 100, 0);
-    key[KEY_P] = 1;
+    press(KEY_P);
     frame_work();
     std::vector<int> before(FIELD_W * FIELD_H);
     for (int y = 0; y < FIELD_H; y++) {

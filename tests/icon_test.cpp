@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The desktop icons and the PNG writer behind them, read back by ImageMagick: an independent
 // decoder that rejects a wrong checksum, block length or row layout.
+#include "platform/window_icon.h"
 #include "tools/png_writer.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,36 @@ TEST(Icon, EverySizeIsTheSameSeeThroughSquareOnEveryRun) {
     }
     std::filesystem::remove_all(first);
     std::filesystem::remove_all(second);
+}
+
+// The window's icon linked into the game is the desktop icon the generator writes, pixel for
+// pixel at every size it holds (a stale or mis-ordered icon source, or channels in the wrong
+// order, show here), laid out as _NET_WM_ICON has it: width, height, rows of 0xAARRGGBB.
+TEST(Icon, TheWindowsIconIsTheDesktopIconAtEachOfItsSizes) {
+    const std::string dir = scratch("window");
+    std::filesystem::create_directory(dir);
+    ASSERT_EQ(
+        std::system((std::string("'") + MAKE_ASSETS_PATH + "' --icons '" + dir + "'").c_str()), 0);
+    size_t at = 0;
+    for (int size : WINDOW_ICON_SIZES) {
+        SCOPED_TRACE(size);
+        ASSERT_LE(at + 2, WINDOW_ICON_WORDS);
+        EXPECT_EQ(window_icon[at], static_cast<uint32_t>(size));
+        EXPECT_EQ(window_icon[at + 1], static_cast<uint32_t>(size));
+        at += 2;
+        const std::vector<uint8_t> rgba =
+            decoded_rgba(dir + "/" + std::to_string(size) + "x" + std::to_string(size) + ".png");
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(size) * size * RGBA_BYTES);
+        size_t differ = 0;
+        for (size_t i = 0; i < rgba.size(); i += RGBA_BYTES, at++) {
+            const uint32_t argb = uint32_t{rgba[i + 3]} << 24 | uint32_t{rgba[i]} << 16 |
+                                  uint32_t{rgba[i + 1]} << 8 | uint32_t{rgba[i + 2]};
+            differ += window_icon[at] != argb;
+        }
+        EXPECT_EQ(differ, 0u);
+    }
+    EXPECT_EQ(at, WINDOW_ICON_WORDS);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 
 #include "draw/frame.h"
 #include "input/control.h"
+#include "input/presses.h"
 #include "input/sound.h"
 #include "platform/display.h"
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/pause.h"
 #include "shell/round.h"
+#include "shell/start.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 #include "support/sound_log.h"
@@ -51,7 +53,7 @@ class MuteTest : public ::testing::Test {
         if (sound_muted != 0) {
             toggle_mute();
         }
-        desktop_keys_p = 0;
+        forget_presses();
         pause_request = 0;
         mute_request = 0;
         game_paused = 0;
@@ -71,18 +73,15 @@ void tick() {
 
 // The title screen's wait, one pass.
 void title_pass() {
-    check_title_control();
-    if (take_mute_request()) {
-        toggle_mute();
-        mark_title_muted(sound_muted != 0);
-    }
+    act_on_title_presses();
 }
 
+// A press and its release as the keyboard's handler sees them, with a tick between.
 void tap(int k, void (*step)()) {
-    key[k] = 1;
+    note_key_event(k);
     step();
     step(); // held on: still one press
-    key[k] = 0;
+    note_key_event(k | KEY_RELEASED_BIT);
     step();
 }
 

@@ -2,11 +2,13 @@
 #include "icon.h"
 #include "assets/asset_table.h"
 
+#include "platform/window_icon.h"
 #include "bug.h"
 #include "palette.h"
 #include "png_writer.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -119,4 +121,35 @@ bool write_icons(const std::string &dir) {
         }
     }
     return true;
+}
+
+// Written whole into a temporary file and renamed: a build stopped half-way leaves no torn
+// source behind.
+bool write_window_icon_source(const std::string &path) {
+    PALETTE pal;
+    make_game_palette(pal);
+    const std::string part = path + ".part";
+    std::FILE *f = std::fopen(part.c_str(), "w");
+    if (f == nullptr) {
+        return false;
+    }
+    std::fputs("// SPDX-License-Identifier: MIT\n"
+               "// Made by make-assets --window-icon from tools/icon.cpp: do not edit.\n"
+               "#include \"platform/window_icon.h\"\n\n"
+               "const uint32_t window_icon[WINDOW_ICON_WORDS] = {\n",
+               f);
+    for (int size : WINDOW_ICON_SIZES) {
+        std::fprintf(f, "    // %dx%d\n    %d, %d,", size, size, size, size);
+        const std::vector<uint8_t> rgba = rgba_of(make_icon(size).get(), pal);
+        for (size_t i = 0; i < rgba.size(); i += RGBA_BYTES) {
+            const uint32_t argb = uint32_t{rgba[i + 3]} << 24 | uint32_t{rgba[i]} << 16 |
+                                  uint32_t{rgba[i + 1]} << 8 | uint32_t{rgba[i + 2]};
+            std::fprintf(f, "%s0x%08x,", i / RGBA_BYTES % 8 == 0 ? "\n    " : " ",
+                         static_cast<unsigned>(argb));
+        }
+        std::fputs("\n", f);
+    }
+    std::fputs("};\n", f);
+    const bool written = std::ferror(f) == 0;
+    return std::fclose(f) == 0 && written && std::rename(part.c_str(), path.c_str()) == 0;
 }

@@ -18,3 +18,6 @@ Picture make_icon(int size);
 
 // Every size as DIR/<size>x<size>.png; false when one cannot be written.
 bool write_icons(const std::string &dir);
+// The window's icon (platform/window_icon.h) as a C++ source defining window_icon; false when
+// it cannot be written.
+bool write_window_icon_source(const std::string &path);

@@ -4,6 +4,8 @@
 // bytes. With --sheet it also writes review pictures of the sprites into SHEETDIR.
 // make-assets --icons DIR: writes only the desktop icons, DIR/<size>x<size>.png, which the game
 // never reads.
+// make-assets --window-icon FILE: writes the window's icon as a C++ source, which the game
+// links.
 
 #include "assets/asset_table.h"
 #include "assets/field.h"
@@ -92,10 +94,12 @@ const char *write_all(const std::string &dir) {
 
 int main(int argc, char **argv) {
     const bool icons = argc == 3 && std::strcmp(argv[1], "--icons") == 0;
+    const bool window_icon = argc == 3 && std::strcmp(argv[1], "--window-icon") == 0;
     const bool sheet = argc == 4 && std::strcmp(argv[2], "--sheet") == 0;
-    if (argc != 2 && !sheet && !icons) {
+    if (argc != 2 && !sheet && !icons && !window_icon) {
         std::fprintf(stderr, "usage: make-assets OUTDIR [--sheet SHEETDIR]\n"
-                             "       make-assets --icons DIR\n");
+                             "       make-assets --icons DIR\n"
+                             "       make-assets --window-icon FILE\n");
         return 2;
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
@@ -106,6 +110,13 @@ int main(int argc, char **argv) {
     if (icons) {
         if (!write_icons(argv[2])) {
             std::fprintf(stderr, "make-assets: cannot write the icons into %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (window_icon) {
+        if (!write_window_icon_source(argv[2])) {
+            std::fprintf(stderr, "make-assets: cannot write the window's icon into %s\n", argv[2]);
             return 1;
         }
         return 0;

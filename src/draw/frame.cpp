@@ -10,6 +10,7 @@
 #include "draw/results.h"
 #include "draw/target.h"
 #include "input/control.h" // upward: the results panel shows while the controls see Tab held
+#include "platform/display.h"
 #include "platform/process.h"
 #include "play/fx.h"     // upward: the explosions draw themselves into the frame
 #include "play/weapon.h" // upward: draw_weapon takes the hit points of the bugs its shots meet
@@ -30,7 +31,8 @@ void load_back() {
     require_asset(BACK_FILE, picture_fault(back));
     destroy_bitmap(page[1]);
     page[1] = back;
-    set_palette(pal);
+    // A window switched to on the title takes the new colours too.
+    show_palette(pal);
 }
 
 void scroll_out() {

@@ -3,6 +3,7 @@
 #include "input/control.h"
 
 #include "assets/asset_table.h"
+#include "input/presses.h"
 #include "input/sound.h"
 #include "platform/display.h"
 #include "platform/pointer.h"
@@ -13,7 +14,6 @@
 #include <allegro.h>
 
 int32_t mouse_p;
-int32_t desktop_keys_p;
 int32_t pause_request;
 int32_t display_request;
 int32_t mute_request;
@@ -22,6 +22,7 @@ int32_t results_held;
 void install_control() {
     install_mouse();
     install_keyboard();
+    keyboard_lowlevel_callback = note_key_event;
     set_mouse_range(0, 0, MOUSE_MAX_X, MOUSE_MAX_Y);
 }
 
@@ -72,34 +73,17 @@ static void check_quit() {
     }
 }
 
-static int32_t desktop_keys_held() {
-    int32_t held = 0;
-    if (key[KEY_P]) {
-        held |= DESKTOP_KEY_PAUSE;
-    }
-    if (key[KEY_F11] || (key[KEY_ENTER] && (key[KEY_ALT] || key[KEY_ALTGR]))) {
-        held |= DESKTOP_KEY_DISPLAY;
-    }
-    if (key[KEY_M]) {
-        held |= DESKTOP_KEY_MUTE;
-    }
-    return held;
-}
-
-// A press, not a hold: each key asks once until it is let go.
 static void check_desktop_keys() {
-    const int32_t held = desktop_keys_held();
-    const int32_t pressed = held & ~desktop_keys_p;
-    if ((pressed & DESKTOP_KEY_PAUSE) != 0) {
+    const int32_t pressed = take_presses();
+    if ((pressed & PRESS_P) != 0) {
         pause_request = 1;
     }
-    if ((pressed & DESKTOP_KEY_DISPLAY) != 0) {
+    if ((pressed & PRESS_DISPLAY_KEYS) != 0) {
         display_request = 1;
     }
-    if ((pressed & DESKTOP_KEY_MUTE) != 0) {
+    if ((pressed & PRESS_M) != 0) {
         mute_request = 1;
     }
-    desktop_keys_p = held;
 }
 
 void check_control() {
@@ -139,15 +123,6 @@ bool take_mute_request() {
     const bool asked = mute_request != 0;
     mute_request = 0;
     return asked;
-}
-
-// Only M acts there; what the other desktop keys were is left as it was.
-void check_title_control() {
-    const int32_t held = desktop_keys_held() & DESKTOP_KEY_MUTE;
-    if ((held & ~desktop_keys_p) != 0) {
-        mute_request = 1;
-    }
-    desktop_keys_p = (desktop_keys_p & ~DESKTOP_KEY_MUTE) | held;
 }
 
 bool take_display_request() {

@@ -8,15 +8,15 @@
 //
 // Beside the game's own keys, Tab shows the round's results while held, and four that serve
 // the desktop: P pauses and resumes, F11 and Alt+Enter switch between full screen and a
-// window, M mutes and unmutes. Each acts once per press. The controls only ask; the round
-// loop pauses and mutes, and the display changes mode (platform/display.h).
+// window, M mutes and unmutes. Each of the four acts once per press, however short
+// (input/presses.h). The controls only ask; the round loop pauses and mutes, and the display
+// changes mode (platform/display.h).
 //
 // Globals owned here:
 //   mouse_p           the button word as the previous frame saw it; survives rounds, so a
 //                     button held across the start of a round acts on its release in the new
 //                     one. While paused it follows the buttons, so a release during the pause
 //                     acts on nothing.
-//   desktop_keys_p    which desktop keys (DESKTOP_KEY_* bits) were held at the previous look.
 //   pause_request     1 when P was pressed, or the window lost the focus; taken by the round
 //                     loop, which pauses or resumes.
 //   display_request   1 when F11 or Alt+Enter was pressed; taken by the round loop, which
@@ -31,19 +31,14 @@
 constexpr int LEFT_BUTTON = 1;
 constexpr int RIGHT_BUTTON = 2;
 
-// Bits of desktop_keys_p.
-constexpr int32_t DESKTOP_KEY_PAUSE = 1;
-constexpr int32_t DESKTOP_KEY_DISPLAY = 2;
-constexpr int32_t DESKTOP_KEY_MUTE = 4;
-
 extern int32_t mouse_p;
-extern int32_t desktop_keys_p;
 extern int32_t pause_request;
 extern int32_t display_request;
 extern int32_t mute_request;
 extern int32_t results_held;
 
-// Mouse, keyboard, the pointer's range. Called once by main's start-up.
+// Mouse, keyboard (with its handler's events for the presses), the pointer's range. Called
+// once by main's start-up.
 void install_control();
 // Polls the mouse and keyboard where the platform needs it, before each reading of the input.
 // Called by frame_work once per frame, and by the logo's wait on every pass.
@@ -59,5 +54,3 @@ void check_pause_control();
 bool take_pause_request();
 bool take_display_request();
 bool take_mute_request();
-// On the title screen, M: called by its wait on every pass, after poll_input.
-void check_title_control();

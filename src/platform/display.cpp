@@ -92,6 +92,7 @@ void init_display() {
     shown_mode = start_mode;
     std::snprintf(window_title, sizeof window_title, "%s", GAME_NAME);
     name_window(window_title);
+    show_window_icon();
 }
 
 int32_t window_scale_for(int desktop_width, int desktop_height) {
@@ -129,6 +130,11 @@ static void map_palette(const RGB *palette) {
     }
 }
 
+void show_palette(const RGB *palette) {
+    set_palette(palette);
+    map_palette(palette);
+}
+
 // Only a window pauses on losing the focus; the library keeps the game running behind it.
 static void watch_focus(bool window) {
     remove_display_switch_callback(on_switch_out);
@@ -153,12 +159,17 @@ static bool set_display(const display_mode &mode, const RGB *palette) {
     if (!set) {
         return false;
     }
-    map_palette(palette);
     shown_mode = mode;
-    set_palette(palette);
+    show_palette(palette);
     name_window(window_title);
+    show_window_icon();
     set_pointer_range(mode.scale, x, y);
-    watch_focus(is_windowed_mode() != 0);
+    const bool window = is_windowed_mode() != 0;
+    // A window made from the keyboard gets the keyboard at once, as full screen had it.
+    if (window) {
+        focus_window();
+    }
+    watch_focus(window);
     return true;
 }
 
@@ -192,6 +203,8 @@ void show_best_in_title(int32_t best) {
     mark_title_muted(muted);
 }
 
+// Asking for the focus takes it from the window under the pointer first, which the library
+// reports as a loss: only a loss that lasts counts.
 bool take_focus_loss() {
-    return focus_lost.exchange(0) != 0;
+    return focus_lost.exchange(0) != 0 && !window_has_focus();
 }

@@ -70,10 +70,14 @@ void wait_for_retrace();
 int32_t window_scale_for(int desktop_width, int desktop_height);
 // To the other mode: from the start mode to the scaled window, from the window back, with the
 // frame's `palette` set again. When the other mode cannot be set, the one shown is set again;
-// if even that fails the game stops as a failed start does. Called by the round loop when the
-// controls asked, between a tick's work and its display; the screen is new either way, so the
-// frame must be shown after it.
+// if even that fails the game stops as a failed start does. A new window asks for the keyboard's
+// focus. Called by the round loop when the controls asked, between a tick's work and its
+// display, and by the logo's wait on F11; the screen is new either way, so the frame must be
+// shown after it.
 void switch_display(const RGB *palette);
+// `palette` on the screen, in either mode: the 8-bit screen's palette, a window's colours.
+// Called by load_back and after every change of mode.
+void show_palette(const RGB *palette);
 // The window's title after a round: the game's name and the run's best result.
 void show_best_in_title(int32_t best);
 // The title marked " — muted", or not. Called by the round loop and the title's wait after

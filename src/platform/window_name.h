@@ -1,10 +1,33 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Window name: the window's title in UTF-8. The library's own call passes titles through
-// ASCII (any other character becomes '^'); on X11 the name is also set as UTF-8 text, the
-// way desktops read it. Kept apart so that the X headers' macros reach no other file.
-// No globals.
+// Window: what the desktop knows of the game's window on X11. Its title in UTF-8 (the
+// library's own call passes titles through ASCII, any other character becoming '^'), its
+// class, which a desktop entry's StartupWMClass names, its icon, and the keyboard focus for a
+// window the game has just made. Each call is a no-op without an X display. Kept apart so that
+// the X headers' macros reach no other file. No globals.
 
-// Names the window (a no-op without a display). Called by the display at start-up, after every
-// change of mode and after every round.
+// WM_CLASS: the instance and class names, as the desktop entry and the installed icons have
+// them.
+constexpr const char *WINDOW_RES_NAME = "kill-plovek-bug";
+constexpr const char *WINDOW_RES_CLASS = "Kill-plovek-bug";
+
+// The class every window of the library's will be made with. Called by start-up once, after
+// the library has started and before the first graphics mode.
+void name_window_class();
+// Names the window. Called by the display at start-up, after every change of mode and after
+// every round.
 void name_window(const char *utf8_title);
+// The game's icon on the window (_NET_WM_ICON, every size of platform/window_icon.h). Called by
+// the display after every change of mode.
+void show_window_icon();
+// Asks for the keyboard focus for the window just made: of the window manager, as the
+// desktop's conventions say (_NET_ACTIVE_WINDOW), where one runs that takes the request;
+// of the X server directly where none runs. Called by the screen after each switch into a
+// window.
+void focus_window();
+// Whether the keyboard now goes to the game's window: the focus on it or inside it, or on the
+// pointer's window with the pointer over it. Taking the focus first takes it from the window
+// under the pointer, which the library reports as a loss: this tells a passing loss from a
+// real one. False without an X display, where only the library can tell. Called by the display
+// when the library reported a loss.
+bool window_has_focus();

@@ -7,12 +7,15 @@
 #include "assets/loader.h"
 #include "draw/frame.h"
 #include "input/control.h"
+#include "input/presses.h"
 #include "input/sound.h"
 #include "platform/display.h"
+#include "platform/mode_guard.h"
 #include "platform/process.h"
 #include "platform/quit.h"
 #include "platform/sound_device.h"
 #include "platform/tick.h"
+#include "platform/window_name.h"
 #include "play/player.h"
 #include "shell/round.h"
 
@@ -25,6 +28,7 @@ constexpr int LOGO_FADE_SPEED = 4;
 
 static void set_video() {
     start_library_for_display();
+    name_window_class();
     set_start_mode();
     make_pages();
     init_display();
@@ -49,6 +53,8 @@ static void start_library(start_with mode) {
         start_silent_sound();
         return;
     }
+    // Forked while the program has one thread, before the library starts any.
+    start_mode_guard();
     set_video();
     install_quit();
     start_timer();
@@ -57,17 +63,27 @@ static void start_library(start_with mode) {
     take_signals();
 }
 
+// F11 switches the display here too: a player held in full screen may want a window first.
+// Alt+Enter is Enter, which leaves the logo.
+void act_on_title_presses() {
+    const int32_t pressed = take_presses();
+    if ((pressed & PRESS_F11) != 0) {
+        switch_display(pal);
+        screen_out(page[0]);
+    }
+    if ((pressed & PRESS_M) != 0) {
+        toggle_mute();
+        mark_title_muted(sound_muted != 0);
+    }
+}
+
 // Escape is no way out of the logo, but a close or a signal is.
 static void wait_for_enter_or_space() {
     while (!key[KEY_ENTER] && !key[KEY_SPACE] && quit_request == 0) {
         rest(1);
         answer_signals();
         poll_input();
-        check_title_control();
-        if (take_mute_request()) {
-            toggle_mute();
-            mark_title_muted(sound_muted != 0);
-        }
+        act_on_title_presses();
     }
 }
 
@@ -82,7 +98,10 @@ static void show_logo() {
         fade_out(LOGO_FADE_SPEED);
     }
     clear_bitmap(page[0]);
-    blit(page[0], screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
+    // In a window too, which the plain copy would only cover in part.
+    screen_out(page[0]);
+    // The keys that left the logo, Alt+Enter among them, ask nothing of the first frame.
+    take_presses();
 }
 
 // The logo's bitmap stays on as the off-screen frame, cleared. A quit request that came during

@@ -1,0 +1,68 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# Under a Wayland compositor (weston, headless, 1920x1080) through XWayland: the game starts in
+# full screen, F11 on the title gives its 1280x960 window and F11 again the full screen, and
+# Escape in play ends it with status 0 and the closing texts.
+#
+# What works there, found by trying (weston 10, XWayland 22.1):
+# - XTEST key events reach the X client that has the focus or holds the keyboard; the full
+#   screen holds it, so keys typed there act.
+# - A window gets the X focus only when the compositor activates its surface: weston's X window
+#   manager lists _NET_ACTIVE_WINDOW but ignores the request, and sets the focus back to its own
+#   choice whenever a client sets it. A headless compositor has no seat that could activate the
+#   window, so typed keys reach no one in a window. Keys sent to the window itself
+#   (xdotool key --window, XSendEvent) do reach it, so the script drives the window that way.
+# - An injected click can crash XWayland (SIGSEGV in the server): the script never clicks.
+# - The root window shows nothing there; pictures are taken of the game's window.
+source "$(dirname "$0")/desktop_lib.sh"
+start_weston
+source "$(dirname "$0")/lib.sh" "$@" || exit 1
+trap 'cleanup; stop_servers' EXIT
+
+# key_to window key: a press held across frames, sent to the window itself.
+key_to() {
+    xdotool keydown --window "$1" "$2" sleep 0.15 keyup --window "$1" "$2"
+}
+
+# The window the game draws into: the innermost of its class.
+drawn_window() {
+    game_windows | tail -1
+}
+
+# The game's picture shows more than black: the logo has faded in.
+drawn() {
+    [ "$(import -window "$(drawn_window)" -format '%[fx:mean > 0.02]' info: 2>/dev/null)" = 1 ]
+}
+
+xserver_alive() {
+    xdpyinfo >/dev/null 2>&1 || fail "XWayland has gone: $(tail -3 "$SERVER_DIR/weston.log")"
+}
+
+start_game
+wait_until 30 "the game's full screen" is_shown_as full
+wait_until 30 "the logo drawn" drawn
+xdotool keydown F11 sleep 0.05 keyup F11
+wait_until 30 "the window after F11 in full screen" is_shown_as window
+xserver_alive
+size=$(xdotool getwindowgeometry "$(drawn_window)" | sed -n 's/ *Geometry: //p')
+[ "$size" = 1280x960 ] || fail "a window of $size"
+note "F11 in full screen: a window of $size"
+
+key_to "$(drawn_window)" F11
+wait_until 30 "full screen again after F11 in the window" is_shown_as full
+xserver_alive
+note "F11 in the window: full screen again"
+
+# Escape does nothing on the logo, Enter nothing in play: both in turn until the game ends.
+limit=$((SECONDS + 60))
+while kill -0 "$GAME_PID" 2>/dev/null; do
+    [ "$SECONDS" -lt "$limit" ] || fail "Enter and Escape never ended the game"
+    key Return
+    key Escape
+done
+wait_exit 1
+[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape: $(cat "$WORK/err")"
+grep -q '^Your Best Score : [0-9]* $' "$WORK/out" || fail "closing texts: $(head -1 "$WORK/out")"
+xserver_alive
+note "Escape ended the game with status 0"
+note "passed"
