@@ -5,8 +5,8 @@ SAN_BUILD := $(BUILD)-san
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
-.PHONY: all deps configure build check replay-record play test bench cpu fuzz format clean install \
-	uninstall dist deb pictures
+.PHONY: all deps configure build check replay-record play test bench cpu sound-latency fuzz format \
+	clean install uninstall dist deb pictures
 
 all: build
 
@@ -67,6 +67,11 @@ bench: build
 # with the same input: three pairs, the median ratio last.
 cpu: build
 	@bench/cpu_share.sh $(BUILD)
+
+# From the frame that plays a sound to its first sample on a sound server's null sink, over
+# 2 minutes of busy play with every core loaded: PulseAudio, and PipeWire where it is installed.
+sound-latency: build
+	@bench/sound_latency.sh $(BUILD)
 
 # The asset structure checks, and the library's loaders on what they pass, under libFuzzer for
 # FUZZ_SECONDS, from the ten real files; needs clang and libclang-rt-14-dev. Not part of test.

@@ -173,13 +173,21 @@ start_play() {
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended early: $(cat "$WORK/err")"
 }
 
+# The line of a game that found no sound device, as under the tests' displays, which have none.
+NO_SOUND_LINE="kill-plovek-bug: no sound device; playing without sound"
+
+# game_lines: the game's own lines on its standard error, but for the one on the sound.
+game_lines() {
+    grep '^kill-plovek-bug: ' "$WORK/err" | grep -vxF "$NO_SOUND_LINE"
+}
+
 # quit_by_escape what: Escape ends the game within 10 s, with status 0 and no fault line on
 # standard error; `what` starts the words of a failure.
 quit_by_escape() {
     key Escape
     wait_exit 10
     [ "$GAME_STATUS" -eq 0 ] || fail "$1: exit status $GAME_STATUS after Escape: $(cat "$WORK/err")"
-    ! grep -q '^kill-plovek-bug:' "$WORK/err" || fail "$1: $(cat "$WORK/err")"
+    [ -z "$(game_lines)" ] || fail "$1: $(cat "$WORK/err")"
 }
 
 # The hit-point icons at the start of a round; a script sets HEART to their colour.
