@@ -5,7 +5,7 @@ SAN_BUILD := $(BUILD)-san
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
-.PHONY: all deps configure build check replay-record play test stress-test bench cpu fuzz format \
+.PHONY: all deps configure build check replay-record play test stress-test bench cpu sound-latency fuzz format \
 	clean install uninstall dist deb pictures
 
 all: build
@@ -75,6 +75,11 @@ bench: build
 cpu: build
 	@bench/cpu_share.sh $(BUILD)
 
+# From the frame that plays a sound to its first sample on a sound server's null sink, over
+# 2 minutes of busy play with every core loaded: PulseAudio, and PipeWire where it is installed.
+sound-latency: build
+	@bench/sound_latency.sh $(BUILD)
+
 # The asset structure checks, and the library's loaders on what they pass, under libFuzzer for
 # FUZZ_SECONDS, from the ten real files; needs clang and libclang-rt-14-dev. Not part of test.
 FUZZ_SECONDS := 60
@@ -111,7 +116,8 @@ deb: deps
 
 # The README's pictures, from the game played under a virtual display of its own size.
 pictures: build
-	$(XVFB) tools/screenshots.sh $(BUILD)/kill-plovek-bug data docs
+	KPB_INPUT_PROBE_LIB=$(BUILD)/tests/libkpb-input-probe.so \
+		$(XVFB) tools/screenshots.sh $(BUILD)/kill-plovek-bug data docs
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -11,6 +11,11 @@
 # seconds, divided by the wall time. This is done for the given number of pairs (3 by
 # default), one after another; each pair's line gives both shares and their ratio, and the last
 # line the pair with the median ratio.
+#
+# Then the same again with sound: both programs play through a PulseAudio server of their own
+# with a null sink (tests/e2e/sound_server.sh), so the library's ALSA driver and its mixer run in
+# both, and the game's sounds are mixed as they play. Without PulseAudio that part says why
+# it was left out.
 
 set -u
 
@@ -22,6 +27,10 @@ GAME=$BUILD/kill-plovek-bug
 MINIMAL=$BUILD/kpb-minimal-loop
 WORK=$(mktemp -d /tmp/kpb-cpu.XXXXXX)
 PIDS=()
+# The environment both programs run in: empty, or the sound server's.
+PLAY_ENV=()
+SOUND_DIR=$WORK/sound
+source "$(dirname "$0")/../tests/e2e/sound_server.sh"
 
 stop_all() {
     for pid in "${PIDS[@]}"; do
@@ -35,6 +44,7 @@ stop_all() {
 }
 cleanup() {
     stop_all
+    stop_sound_server
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -82,8 +92,10 @@ seconds_since() {
 # on_both xdotool arguments...: the same input to both programs' displays.
 on_both() {
     DISPLAY=$GAME_DISPLAY xdotool "$@" &
+    local first=$!
     DISPLAY=$MINIMAL_DISPLAY xdotool "$@"
-    wait
+    # Only that one: the sound server is a job of this shell too, and never ends by itself.
+    wait "$first"
 }
 
 # A press must be held across a 40 ms frame to be seen.
@@ -105,11 +117,12 @@ run_pair() {
     GAME_DISPLAY=$(cat "$WORK/game_display")
     MINIMAL_DISPLAY=$(cat "$WORK/minimal_display")
 
-    (cd "$DATA" && DISPLAY=$GAME_DISPLAY exec "$GAME" >"$WORK/game.out" 2>"$WORK/game.err") &
+    (cd "$DATA" && DISPLAY=$GAME_DISPLAY exec env "${PLAY_ENV[@]}" "$GAME" >"$WORK/game.out" \
+        2>"$WORK/game.err") &
     local game_pid=$!
     PIDS+=("$game_pid")
     disown
-    DISPLAY=$MINIMAL_DISPLAY "$MINIMAL" >/dev/null 2>&1 &
+    DISPLAY=$MINIMAL_DISPLAY env "${PLAY_ENV[@]}" "$MINIMAL" >/dev/null 2>&1 &
     local minimal_pid=$!
     PIDS+=("$minimal_pid")
     disown
@@ -163,12 +176,27 @@ run_pair() {
         }'
 }
 
-for pair in $(seq "$PAIRS"); do
-    read -r game minimal ratio <<<"$(run_pair)"
-    [ -n "$ratio" ] || exit 1
-    echo "pair $pair over $SECONDS_OF_PLAY s: game $game%, minimal loop $minimal% = ${ratio}x"
-    echo "$game $minimal $ratio" >>"$WORK/pairs"
-done
-sort -k3,3n "$WORK/pairs" | sed -n "$(((PAIRS + 1) / 2))p" | awk '{
-    printf "processor share: game %.1f%%, minimal loop %.1f%% of one core = %.2fx\n", $1, $2, $3
-}'
+# run_pairs label: the pairs, then the line of the median pair.
+run_pairs() {
+    rm -f "$WORK/pairs"
+    for pair in $(seq "$PAIRS"); do
+        read -r game minimal ratio <<<"$(run_pair)"
+        [ -n "$ratio" ] || exit 1
+        echo "pair $pair$1 over $SECONDS_OF_PLAY s: game $game%, minimal loop $minimal% = ${ratio}x"
+        echo "$game $minimal $ratio" >>"$WORK/pairs"
+    done
+    sort -k3,3n "$WORK/pairs" | sed -n "$(((PAIRS + 1) / 2))p" | awk -v label="$1" '{
+        printf "processor share%s: game %.1f%%, minimal loop %.1f%% of one core = %.2fx\n",
+            label, $1, $2, $3
+    }'
+}
+
+run_pairs ""
+start_sound_server pulseaudio >"$WORK/reason"
+case $? in
+0)
+    read -r -a PLAY_ENV <<<"$(sound_env)"
+    run_pairs " with sound"
+    ;;
+*) echo "processor share with sound: not measured: $(cat "$WORK/reason")" ;;
+esac

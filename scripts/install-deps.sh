@@ -15,6 +15,7 @@ packages=(
     openbox weston xwayland xserver-xorg-core xserver-xorg-video-dummy x11-utils
     desktop-file-utils groff-base appstream binutils
     valgrind
+    pulseaudio pulseaudio-utils libasound2-plugins stress-ng
 )
 # dpkg-buildpackage also asks for build-essential, whatever debian/control says.
 deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian autopkgtest)

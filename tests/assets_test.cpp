@@ -421,7 +421,9 @@ TEST_P(Sounds, AreShortMonoClipsThatStartAndEndInSilence) {
             EXPECT_LE(level(i), quiet) << "sample " << i << " of " << s->len;
         }
     }
-    EXPECT_GT(peak, middle / 4);
+    // Clearly heard, though at most half of full scale: the files keep the mixer's headroom.
+    EXPECT_GT(peak, middle / 8);
+    EXPECT_LE(peak, middle / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, Sounds,

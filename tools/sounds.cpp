@@ -63,10 +63,11 @@ void add_click(Wave &w, double start, double pitch, Noise &noise) {
 // loudest, so that a short click and a long whistle are compared on what is heard.
 constexpr double LOUDNESS_WINDOW = 0.01;
 constexpr double AUDIBLE_RANGE_DB = 30;
-// Every effect at one loudness, in dB of full scale; the loudest peak at this level still
-// keeps its headroom.
-constexpr double EFFECT_RMS_DB = -16;
-constexpr double PEAK_LIMIT = 0.95;
+// Every effect at one loudness, in dB of full scale. The game's mixer plays each sound at its
+// file's own level, so the headroom is here: no peak above half of full scale, and two sounds
+// at once still fit. Heard, that is as loud as before the mixer's own halving was dropped.
+constexpr double EFFECT_RMS_DB = -22;
+constexpr double PEAK_LIMIT = 0.475;
 
 double audible_rms(const Wave &w) {
     const size_t n = static_cast<size_t>(LOUDNESS_WINDOW * SOUND_RATE);

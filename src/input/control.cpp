@@ -16,6 +16,7 @@
 int32_t mouse_p;
 int32_t pause_request;
 int32_t display_request;
+int32_t mute_request;
 int32_t results_held;
 
 void install_control() {
@@ -80,6 +81,9 @@ static void check_desktop_keys() {
     if ((pressed & PRESS_DISPLAY_KEYS) != 0) {
         display_request = 1;
     }
+    if ((pressed & PRESS_M) != 0) {
+        mute_request = 1;
+    }
 }
 
 void check_control() {
@@ -112,6 +116,12 @@ void check_pause_control() {
 bool take_pause_request() {
     const bool asked = pause_request != 0;
     pause_request = 0;
+    return asked;
+}
+
+bool take_mute_request() {
+    const bool asked = mute_request != 0;
+    mute_request = 0;
     return asked;
 }
 

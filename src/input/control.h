@@ -6,10 +6,11 @@
 // seen between two frames, so a press and release inside one frame is not seen, and holding a
 // button does nothing until it is let go.
 //
-// Beside the game's own keys, Tab shows the round's results while held, and three that serve
+// Beside the game's own keys, Tab shows the round's results while held, and four that serve
 // the desktop: P pauses and resumes, F11 and Alt+Enter switch between full screen and a
-// window. Each of the three acts once per press, however short (input/presses.h). The controls
-// only ask; the round loop pauses and the display changes mode (platform/display.h).
+// window, M mutes and unmutes. Each of the four acts once per press, however short
+// (input/presses.h). The controls only ask; the round loop pauses and mutes, and the display
+// changes mode (platform/display.h).
 //
 // Globals owned here:
 //   mouse_p           the button word as the previous frame saw it; survives rounds, so a
@@ -20,6 +21,8 @@
 //                     loop, which pauses or resumes.
 //   display_request   1 when F11 or Alt+Enter was pressed; taken by the round loop, which
 //                     switches the display.
+//   mute_request      1 when M was pressed; taken by the round loop (and on the title screen by
+//                     its wait), which mutes or unmutes.
 //   results_held      1 while Tab is held, as this frame's controls saw it: the frame then
 //                     shows the results panel (draw/results.h).
 
@@ -31,6 +34,7 @@ constexpr int RIGHT_BUTTON = 2;
 extern int32_t mouse_p;
 extern int32_t pause_request;
 extern int32_t display_request;
+extern int32_t mute_request;
 extern int32_t results_held;
 
 // Mouse, keyboard (with its handler's events for the presses), the pointer's range. Called
@@ -49,3 +53,4 @@ void check_pause_control();
 // after each tick's controls.
 bool take_pause_request();
 bool take_display_request();
+bool take_mute_request();

@@ -5,10 +5,13 @@
 #include "assets/asset_table.h"
 #include "assets/loader.h"
 
+#include <initializer_list>
+
 SAMPLE *reload_sample;
 SAMPLE *fire_sample;
 SAMPLE *dead_sample;
 SAMPLE *fall_sample;
+int32_t sound_muted;
 
 // Every sound of the game plays the same way: full volume, a touch left of centre, its own
 // pitch, once.
@@ -33,8 +36,20 @@ void load_sound() {
 // The library crashes on a null sample; start-up refuses a sound that did not load, and this
 // keeps any later path from reaching it all the same.
 void play_sound(SAMPLE *sample) {
-    if (sample == nullptr) {
+    if (sample == nullptr || sound_muted != 0) {
         return;
     }
     play_sample(sample, SOUND_VOLUME, SOUND_PAN, SOUND_PITCH, SOUND_ONCE);
+}
+
+void toggle_mute() {
+    sound_muted = sound_muted != 0 ? 0 : 1;
+    if (sound_muted == 0) {
+        return;
+    }
+    for (SAMPLE *sample : {reload_sample, fire_sample, dead_sample, fall_sample}) {
+        if (sample != nullptr) {
+            stop_sample(sample);
+        }
+    }
 }

@@ -184,10 +184,23 @@ void switch_display(const RGB *palette) {
     }
 }
 
+void mark_title_muted(bool muted) {
+    char *mark = std::strstr(window_title, MUTED_MARK);
+    if (mark != nullptr) {
+        *mark = '\0';
+    }
+    if (muted) {
+        std::strncat(window_title, MUTED_MARK, sizeof window_title - std::strlen(window_title) - 1);
+    }
+    name_window(window_title);
+}
+
+// A new best keeps the mark the title had.
 void show_best_in_title(int32_t best) {
+    const bool muted = std::strstr(window_title, MUTED_MARK) != nullptr;
     std::snprintf(window_title, sizeof window_title, "%s \xe2\x80\x94 best %d", GAME_NAME,
                   static_cast<int>(best));
-    name_window(window_title);
+    mark_title_muted(muted);
 }
 
 // Asking for the focus takes it from the window under the pointer first, which the library

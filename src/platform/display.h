@@ -11,7 +11,7 @@
 //   screen_colours the palette in a window's 32-bit pixels, made after each window mode.
 //   start_shifts   the library's 32-bit channel shifts as the start mode left them.
 //   window_title   what the window's title reads: the game's name, and after a round the best
-//                  result of the run.
+//                  result of the run; " — muted" at its end while muted.
 //   focus_lost     1 when a window lost the focus since the controls last looked; set by the
 //                  library's input thread.
 
@@ -28,6 +28,8 @@ constexpr int WINDOW_TITLE_SIZE = 64;
 // every one of the k * k screen pixels from a scaled 8-bit copy.
 constexpr int WINDOW_COLOUR_DEPTH = 32;
 constexpr const char *GAME_NAME = "Kill Plovek Bug";
+// What the title adds while the sound is muted.
+constexpr const char *MUTED_MARK = " \xe2\x80\x94 muted";
 
 struct display_mode {
     int card; // the library's graphics driver, or one of its autodetect choices
@@ -78,5 +80,8 @@ void switch_display(const RGB *palette);
 void show_palette(const RGB *palette);
 // The window's title after a round: the game's name and the run's best result.
 void show_best_in_title(int32_t best);
+// The title marked " — muted", or not. Called by the round loop and the title's wait after
+// each M.
+void mark_title_muted(bool muted);
 // Whether a window lost the focus since the last call. Called by the controls once per frame.
 bool take_focus_loss();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Sound device: the library's digital sound started on the machine's card, or silent. No sound
-// card is no reason to stop: the silent driver keeps play_sample harmless. No globals.
+// Sound device: the library's digital sound started on the machine's card (through a sound
+// server where the desktop has one), its buffer and mixer set by the program, or silent. No
+// sound card is no reason to stop: the silent driver keeps play_sample harmless, and one line
+// on stderr says so; ALSA's own lines are kept off it. No globals.
 
 // Start-up, once, after the input: the card the library finds, else silence. No MIDI. Also
 // sees to it that the process's exit, whichever way it goes, releases the sound library's

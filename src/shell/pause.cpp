@@ -6,6 +6,7 @@
 #include "draw/frame.h"
 #include "draw/lettering.h"
 #include "input/control.h"
+#include "input/sound.h"
 #include "platform/process.h"
 #include "play/player.h"
 
@@ -32,6 +33,9 @@ constexpr int ROUND_CENTRE_X = PAUSE_SIGN_W / 4 + SIGN_EDGE;
 constexpr int BEST_CENTRE_X = PAUSE_SIGN_W * 3 / 4 - SIGN_EDGE;
 constexpr int FIGURE_ROOM = PAUSE_SIGN_W / 2 - SIGN_MARGIN;
 constexpr int FIGURE_CHARS = 12;
+// "muted" in the sign's top right corner, inside its edge, while the sound is.
+constexpr const char *MUTED_WORD = "muted";
+constexpr int MUTED_INSET = SIGN_EDGE + 2;
 
 static_assert(HINT_Y + FONT_CELL * HINT_SCALE + SIGN_MARGIN == PAUSE_SIGN_H);
 // The hint's row has room for PAUSE_HINT_ROOM characters: a word more than the hint itself.
@@ -76,12 +80,21 @@ static void write_on_sign() {
     draw_figure(best_so_far(player), BEST_CENTRE_X, PAUSE_BEST_COLOUR);
     draw_lettering_centred(page[0], PAUSE_HINT, PAUSE_SIGN_X + PAUSE_SIGN_W / 2,
                            PAUSE_SIGN_Y + HINT_Y, HINT_SCALE, PAUSE_HINT_COLOUR);
+    if (sound_muted != 0) {
+        draw_lettering(page[0], MUTED_WORD,
+                       PAUSE_SIGN_X + PAUSE_SIGN_W - MUTED_INSET - lettering_width(MUTED_WORD, 1),
+                       PAUSE_SIGN_Y + MUTED_INSET, 1, PAUSE_TEXT_COLOUR);
+    }
+}
+
+void show_pause_sign() {
+    blit(pause_sign, page[0], 0, 0, PAUSE_SIGN_X, PAUSE_SIGN_Y, PAUSE_SIGN_W, PAUSE_SIGN_H);
+    write_on_sign();
 }
 
 void pause_play() {
     game_paused = 1;
-    blit(pause_sign, page[0], 0, 0, PAUSE_SIGN_X, PAUSE_SIGN_Y, PAUSE_SIGN_W, PAUSE_SIGN_H);
-    write_on_sign();
+    show_pause_sign();
 }
 
 void resume_play() {

@@ -34,6 +34,9 @@ void load_pause_sign();
 void unload_pause_sign();
 // Pauses: the sign over the frame just composed in page[0]. The frame is shown by the caller.
 void pause_play();
+// The sign over page[0] again, marked "muted" while the sound is. Called by pause_play, and by
+// the round loop after M during a pause; the frame is shown by the caller.
+void show_pause_sign();
 // Resumes: the next tick is a frame of play again, composed afresh.
 void resume_play();
 // One tick of a pause: the input polled and the keys that act while paused. Called by the

@@ -78,6 +78,14 @@ bool act_on_requests() {
         switch_display(pal);
         show = true;
     }
+    if (take_mute_request()) {
+        toggle_mute();
+        mark_title_muted(sound_muted != 0);
+        if (game_paused != 0) {
+            show_pause_sign();
+            show = true;
+        }
+    }
     return show;
 }
 

@@ -8,6 +8,7 @@
 #include "draw/frame.h"
 #include "input/control.h"
 #include "input/presses.h"
+#include "input/sound.h"
 #include "platform/display.h"
 #include "platform/mode_guard.h"
 #include "platform/process.h"
@@ -64,10 +65,15 @@ static void start_library(start_with mode) {
 
 // F11 switches the display here too: a player held in full screen may want a window first.
 // Alt+Enter is Enter, which leaves the logo.
-static void act_on_title_presses() {
-    if ((take_presses() & PRESS_F11) != 0) {
+void act_on_title_presses() {
+    const int32_t pressed = take_presses();
+    if ((pressed & PRESS_F11) != 0) {
         switch_display(pal);
         screen_out(page[0]);
+    }
+    if ((pressed & PRESS_M) != 0) {
+        toggle_mute();
+        mark_title_muted(sound_muted != 0);
     }
 }
 

@@ -17,3 +17,6 @@ enum class start_with { display, no_display };
 // mounted, the files checked, the library and its parts started, the logo, then every module's
 // load; a quit request during the logo skips the loads.
 void start_up(start_with mode);
+// On the title screen, the presses that act there: F11 switches the display, M mutes or
+// unmutes; the others are let go. Called by the logo's wait on every pass, after poll_input.
+void act_on_title_presses();

@@ -36,7 +36,7 @@ lost_at() {
         SERVER_PID=""
         wait_exit 5
         [ "$GAME_STATUS" -eq 1 ] || fail "display gone $1, run $run: status $GAME_STATUS"
-        [ "$(grep '^kill-plovek-bug: ' "$WORK/err")" = "kill-plovek-bug: the display was closed" ] ||
+        [ "$(game_lines)" = "kill-plovek-bug: the display was closed" ] ||
             fail "display gone $1, run $run: $(grep -v '^ALSA' "$WORK/err")"
     done
     note "display gone $1: $RUNS of $RUNS ended with the line and status 1"

@@ -21,11 +21,8 @@ printf 'kill-plovek-bug: fx.dat: file is missing\n' | diff - "$WORK/err" >&2 ||
 [ ! -s "$WORK/out" ] || fail "missing fx.dat: something on standard output"
 
 # A picture's structure is checked before the screen changes, its size and colours again once
-# loaded, after the sound is up, whose driver may add lines of its own: the game's line is the
-# one with its name.
-game_lines() {
-    grep '^kill-plovek-bug: ' "$WORK/err"
-}
+# loaded, after the sound is up, which adds its own line where there is no sound device:
+# game_lines leaves that one out.
 
 fresh_copy
 for i in $(seq 200); do echo "not a picture"; done >"$WORK/data/logo.pcx"

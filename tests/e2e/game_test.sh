@@ -17,61 +17,6 @@ same_colour "$HEART" "$(rgb "$BACK" 355 434)" && fail "no hit-point icons at the
 [ "$(hearts "$start")" -eq $HEARTS ] || fail "$(hearts "$start") hearts at the start"
 kill_bar_grown "$start" && fail "the kill bar is grown before any kill"
 
-# frozen name: P until the game has paused; the paused frame's picture (waited for until the
-# sign shows) and, in FROZEN_AT, how many frames the game had shown by then. Every frame that
-# is shown moves the bugs once, so two frozen frames tell a bug's move per frame exactly,
-# however slowly this machine runs the game or takes the pictures.
-frozen() {
-    key p
-    screen_shows "$1" "the PAUSED sign" shows_paused
-    read_probe
-    FROZEN_AT=$COPIES
-}
-
-# aim_and_fire: holds the button down, finds the slowest bug in two frozen frames a few frames
-# apart, aims where it will be when the shot reaches its depth, plays on and fires. The shot
-# leaves on the release from the place of the crosshair in the frame before, 7 pixels left of
-# its aiming point, and flies 3 deeper a frame from -7: a bug wandering at depth z moves
-# 11 - z pixels a frame and is met ceil((z + 5) / 3) frames after the shot leaves.
-# Frames from the frozen frame until the shot leaves: the resume, at least a frame with the
-# new crosshair, the release, each seen by the game before the next is sent. How many depends
-# on how fast this machine runs the script beside the game: each attempt counts them, and the
-# next aims by the count.
-LEAD=10
-aim_and_fire() {
-    local a b a_at x y dx dy
-    xdotool mousedown 1
-    game_sees "button 1 held" "BUTTONS & 1"
-    frozen aim_a
-    a=$WORK/aim_a.png a_at=$FROZEN_AT
-    key p
-    wait_frames 2
-    frozen aim_b
-    b=$WORK/aim_b.png
-    read -r x y dx dy <<<"$(slowest_bug "$a" "$b")"
-    if [ -z "${dy:-}" ]; then
-        key p
-        xdotool mouseup 1
-        return 1
-    fi
-    read -r x y <<<"$(awk -v x="$x" -v y="$y" -v dx="$dx" -v dy="$dy" -v frames=$((FROZEN_AT - a_at)) \
-        -v lead=$LEAD 'BEGIN {
-            vx = dx / frames; vy = dy / frames; v = sqrt(vx * vx + vy * vy)
-            z = 11 - v; if (z < 1) z = 1; if (z > 10) z = 10
-            meet = int((z + 5 + 2) / 3)
-            x = int(x + vx * (lead + meet) - 7 + 0.5); y = int(y + vy * (lead + meet) + 0.5)
-            if (x < 0) x = 0; if (x > 639) x = 639; if (y < 0) y = 0; if (y > 479) y = 479
-            printf "%d %d", x, y }')"
-    note "aiming at ($x,$y) for a bug moving ($dx,$dy) in $((FROZEN_AT - a_at)) frames"
-    move "$x" "$y"
-    key p
-    xdotool mouseup 1
-    game_sees "button 1 let go" "!(BUTTONS & 1)"
-    # Read at the poll after the release's: one frame after the shot left.
-    LEAD=$((COPIES - FROZEN_AT - 1))
-    note "the shot left $LEAD frames after the frozen frame"
-}
-
 # Shooting first, before bites leave explosions on the field.
 killed=""
 for attempt in 1 2 3 4 5 6 7 8; do

@@ -296,13 +296,21 @@ start_play() {
     wait_play
 }
 
+# The line of a game that found no sound device, as under the tests' displays, which have none.
+NO_SOUND_LINE="kill-plovek-bug: no sound device; playing without sound"
+
+# game_lines: the game's own lines on its standard error, but for the one on the sound.
+game_lines() {
+    grep '^kill-plovek-bug: ' "$WORK/err" | grep -vxF "$NO_SOUND_LINE"
+}
+
 # quit_by_escape what: Escape ends the game within 10 s, with status 0 and no fault line on
 # standard error; `what` starts the words of a failure.
 quit_by_escape() {
     key Escape
     wait_exit 10
     [ "$GAME_STATUS" -eq 0 ] || fail "$1: exit status $GAME_STATUS after Escape: $(cat "$WORK/err")"
-    ! grep -q '^kill-plovek-bug:' "$WORK/err" || fail "$1: $(cat "$WORK/err")"
+    [ -z "$(game_lines)" ] || fail "$1: $(cat "$WORK/err")"
 }
 
 # The hit-point icons at the start of a round; a script sets HEART to their colour.
@@ -378,6 +386,75 @@ differs_by_under() {
 # shows_paused picture: the PAUSED sign on a full-screen frame (for screen_shows).
 shows_paused() {
     paused "$1" 0 0 1
+}
+
+# watch_bug: "x y dx dy t_a t_b" of the slowest bug between two quick pictures taken at the
+# times t_a and t_b (s); nothing when no bug shows. For the picture script, which plays
+# without pauses; a test aims from frozen frames instead (aim_and_fire).
+watch_bug() {
+    local a b t_a t_b x y dx dy
+    t_a=$(now)
+    a=$(shot aim_a)
+    sleep 0.1
+    t_b=$(now)
+    b=$(shot aim_b)
+    read -r x y dx dy <<<"$(slowest_bug "$a" "$b")"
+    [ -z "${dy:-}" ] || echo "$x $y $dx $dy $t_a $t_b"
+}
+
+# frozen name: P until the game has paused; the paused frame's picture (waited for until the
+# sign shows) and, in FROZEN_AT, how many frames the game had shown by then. Every frame that
+# is shown moves the bugs once, so two frozen frames tell a bug's move per frame exactly,
+# however slowly this machine runs the game or takes the pictures.
+frozen() {
+    key p
+    screen_shows "$1" "the PAUSED sign" shows_paused
+    read_probe
+    FROZEN_AT=$COPIES
+}
+
+# aim_and_fire: holds the button down, finds the slowest bug in two frozen frames a few frames
+# apart, aims where it will be when the shot reaches its depth, plays on and fires. The shot
+# leaves on the release from the place of the crosshair in the frame before, 7 pixels left of
+# its aiming point, and flies 3 deeper a frame from -7: a bug wandering at depth z moves
+# 11 - z pixels a frame and is met ceil((z + 5) / 3) frames after the shot leaves.
+# Frames from the frozen frame until the shot leaves: the resume, at least a frame with the
+# new crosshair, the release, each seen by the game before the next is sent. How many depends
+# on how fast this machine runs the script beside the game: each attempt counts them, and the
+# next aims by the count.
+LEAD=10
+aim_and_fire() {
+    local a b a_at x y dx dy
+    xdotool mousedown 1
+    game_sees "button 1 held" "BUTTONS & 1"
+    frozen aim_a
+    a=$WORK/aim_a.png a_at=$FROZEN_AT
+    key p
+    wait_frames 2
+    frozen aim_b
+    b=$WORK/aim_b.png
+    read -r x y dx dy <<<"$(slowest_bug "$a" "$b")"
+    if [ -z "${dy:-}" ]; then
+        key p
+        xdotool mouseup 1
+        return 1
+    fi
+    read -r x y <<<"$(awk -v x="$x" -v y="$y" -v dx="$dx" -v dy="$dy" -v frames=$((FROZEN_AT - a_at)) \
+        -v lead=$LEAD 'BEGIN {
+            vx = dx / frames; vy = dy / frames; v = sqrt(vx * vx + vy * vy)
+            z = 11 - v; if (z < 1) z = 1; if (z > 10) z = 10
+            meet = int((z + 5 + 2) / 3)
+            x = int(x + vx * (lead + meet) - 7 + 0.5); y = int(y + vy * (lead + meet) + 0.5)
+            if (x < 0) x = 0; if (x > 639) x = 639; if (y < 0) y = 0; if (y > 479) y = 479
+            printf "%d %d", x, y }')"
+    note "aiming at ($x,$y) for a bug moving ($dx,$dy) in $((FROZEN_AT - a_at)) frames"
+    move "$x" "$y"
+    key p
+    xdotool mouseup 1
+    game_sees "button 1 let go" "!(BUTTONS & 1)"
+    # Read at the poll after the release's: one frame after the shot left.
+    LEAD=$((COPIES - FROZEN_AT - 1))
+    note "the shot left $LEAD frames after the frozen frame"
 }
 
 # logo_then_play: with the game just started, its logo fills the screen; Enter leaves it for

@@ -8,7 +8,7 @@
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
 game_line() {
-    grep '^kill-plovek-bug: ' "$WORK/err"
+    game_lines
 }
 
 # The game under a command that changes its surroundings, output to $WORK/out and $WORK/err.

@@ -1,0 +1,156 @@
+# SPDX-License-Identifier: MIT
+# Shared helpers of the sound scripts: a sound server of their own with a null sink, whose
+# monitor is recorded, and the setting that sends a program's ALSA output to it.
+#
+# A script sources this after setting SOUND_DIR (a scratch folder of its own) and KPB_SOUND_CHECK:
+#   start_sound_server pulseaudio|pipewire   the server, or status 77 with the reason on stdout
+#   record_monitor                           the monitor into $SOUND_DIR/monitor.raw
+#   stop_recording                           the recording ended and written out
+#   stop_sound_server
+#   make_sound_home                          the folders sound_env names, before any server
+#   sound_env                                the environment a program plays through (for env)
+#   underruns                                the server's count of underruns of the streams
+# Nothing of the user's is read: a fresh XDG_RUNTIME_DIR and HOME, no autospawn.
+
+SINK=kpb
+SINK_RATE=44100
+SOUND_SERVER=""
+SOUND_SERVER_PIDS=()
+PAREC_PID=""
+RECORDER_PID=""
+
+sound_env() {
+    echo "XDG_RUNTIME_DIR=$SOUND_DIR/run" "HOME=$SOUND_DIR/home" \
+        "PULSE_CLIENTCONFIG=$SOUND_DIR/client.conf" "PULSE_SERVER=unix:$SOUND_DIR/run/pulse/native" \
+        "PULSE_SINK=$SINK" "DBUS_SESSION_BUS_ADDRESS=unix:path=$SOUND_DIR/run/bus"
+}
+
+# wait_for what tenths command...: runs the command until it succeeds, for at most the given
+# tenths of a second; fails naming what it waited for.
+sound_wait_for() {
+    local what=$1 tenths=$2 limit=$2
+    shift 2
+    while ! "$@" >/dev/null 2>&1; do
+        tenths=$((tenths - 1))
+        if [ "$tenths" -le 0 ]; then
+            echo "no $what after $((limit / 10)) s" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+sound_server_up() {
+    env $(sound_env) pactl list short sinks | grep -q "^[0-9]*[[:space:]]$SINK[[:space:]]"
+}
+
+# The folders of sound_env: the ALSA default device through the PulseAudio plugin
+# (libasound2-plugins), as a desktop with a sound server has it, and no server started on
+# demand.
+make_sound_home() {
+    mkdir -p "$SOUND_DIR/run" "$SOUND_DIR/home"
+    chmod 700 "$SOUND_DIR/run"
+    printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' >"$SOUND_DIR/home/.asoundrc"
+    echo "autospawn = no" >"$SOUND_DIR/client.conf"
+}
+
+start_sound_server() {
+    make_sound_home
+    SOUND_SERVER=$1
+    case "$1" in
+    pulseaudio)
+        command -v pulseaudio >/dev/null || { echo "pulseaudio is not installed"; return 77; }
+        [ -e /usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_pcm_pulse.so ] ||
+            ls /usr/lib/*/alsa-lib/libasound_module_pcm_pulse.so >/dev/null 2>&1 ||
+            { echo "the ALSA PulseAudio plugin (libasound2-plugins) is not installed"; return 77; }
+        env $(sound_env) pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+            --log-target=file:"$SOUND_DIR/server.log" --log-level=debug --log-time=true \
+            -L "module-null-sink sink_name=$SINK rate=$SINK_RATE" \
+            -L module-native-protocol-unix >/dev/null 2>&1 &
+        SOUND_SERVER_PIDS+=($!)
+        ;;
+    pipewire)
+        # PipeWire as a PulseAudio server (pipewire-pulse), its session manager linking the
+        # streams. Its own ALSA plugin (pipewire-alsa) conflicts with the pulseaudio package,
+        # so ALSA reaches it through the same PulseAudio plugin as above.
+        local part
+        for part in pipewire wireplumber pipewire-pulse dbus-daemon; do
+            command -v $part >/dev/null || { echo "$part is not installed"; return 77; }
+        done
+        # WirePlumber wants a session bus: one of its own.
+        dbus-daemon --session --nofork --address="unix:path=$SOUND_DIR/run/bus" \
+            >"$SOUND_DIR/dbus.log" 2>&1 &
+        SOUND_SERVER_PIDS+=($!)
+        sound_wait_for "session bus" 100 test -S "$SOUND_DIR/run/bus"
+        for part in pipewire wireplumber pipewire-pulse; do
+            env $(sound_env) $part >"$SOUND_DIR/$part.log" 2>&1 &
+            SOUND_SERVER_PIDS+=($!)
+            [ $part != pipewire ] || sound_wait_for "PipeWire's socket" 100 test -S "$SOUND_DIR/run/pipewire-0"
+        done
+        sound_wait_for "pipewire-pulse" 100 env $(sound_env) pactl info ||
+            { echo "pipewire-pulse did not start here"; stop_sound_server; return 77; }
+        env $(sound_env) pactl load-module module-null-sink sink_name=$SINK rate=$SINK_RATE \
+            >/dev/null
+        : >"$SOUND_DIR/server.log"
+        ;;
+    *)
+        echo "no sound server '$1'"
+        return 77
+        ;;
+    esac
+    if ! sound_wait_for "$1 with its null sink" 100 sound_server_up; then
+        echo "$1 did not start here: $(tail -3 "$SOUND_DIR/server.log" 2>/dev/null)"
+        stop_sound_server
+        return 77
+    fi
+}
+
+# The monitor as the sink renders it, read in 2 ms pieces, each timed on arrival.
+record_monitor() {
+    mkfifo "$SOUND_DIR/monitor.fifo"
+    "$KPB_SOUND_CHECK" record "$SOUND_DIR/monitor.raw" "$SOUND_DIR/monitor.stamps" \
+        <"$SOUND_DIR/monitor.fifo" &
+    RECORDER_PID=$!
+    env $(sound_env) parec -d "$SINK.monitor" --raw --format=s16le --rate=$SINK_RATE --channels=2 \
+        --latency-msec=2 >"$SOUND_DIR/monitor.fifo" 2>"$SOUND_DIR/parec.err" &
+    PAREC_PID=$!
+    sound_wait_for "recording of the monitor" 100 test -s "$SOUND_DIR/monitor.stamps"
+}
+
+# parec ends on its signal; the recorder then sees the end of its input and writes out.
+stop_recording() {
+    [ -n "$PAREC_PID" ] || return 0
+    kill "$PAREC_PID" 2>/dev/null
+    wait "$PAREC_PID" "$RECORDER_PID" 2>/dev/null
+    PAREC_PID=""
+    RECORDER_PID=""
+}
+
+stop_sound_server() {
+    stop_recording
+    local pid
+    for pid in "${SOUND_SERVER_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${SOUND_SERVER_PIDS[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    SOUND_SERVER_PIDS=()
+}
+
+# The server's log so far, in lines: underruns are counted from such a mark on, past the
+# start-up of the game's stream.
+server_log_mark() {
+    wc -l <"$SOUND_DIR/server.log"
+}
+
+# underruns [mark]: the times a playing stream ran dry since the mark, as PulseAudio saw them
+# (PipeWire logs none: there the driver's own count, xruns, tells).
+underruns() {
+    tail -n +"$((${1:-0} + 1))" "$SOUND_DIR/server.log" | grep -c "Implicit underrun of" || true
+}
+
+# calls name: how many times the game has called for that sound so far (the probe's log).
+calls() {
+    "$KPB_SOUND_CHECK" calls "$SOUND_DIR/probe" "$DATA" | grep -c "^$1 " || true
+}
