@@ -5,7 +5,7 @@ SAN_BUILD := $(BUILD)-san
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
-.PHONY: all deps configure build check replay-record play test bench cpu sound-latency fuzz format \
+.PHONY: all deps configure build check replay-record play test stress-test bench cpu sound-latency fuzz format \
 	clean install uninstall dist deb pictures
 
 all: build
@@ -45,12 +45,11 @@ replay-record: deps $(BUILD)/CMakeCache.txt
 play: build
 	cd data && ../$(BUILD)/kill-plovek-bug
 
-# End-to-end tests need an X display; make a virtual one when there is none.
-run_suite = if [ -n "$$DISPLAY" ]; then \
-		ctest --test-dir $(1) --output-on-failure; \
-	else \
-		$(XVFB) ctest --test-dir $(1) --output-on-failure; \
-	fi
+# The tests without a display, one process each, on every core at once (each keeps its scratch
+# in a folder of its own); then the end-to-end scripts one after another, each on an X server
+# of its own (tests/e2e/lib.sh), whatever display this session has.
+run_suite = ctest --test-dir $(1) -LE 'e2e|install' -j $$(nproc) --output-on-failure && \
+	ctest --test-dir $(1) -L 'e2e|install' --output-on-failure
 
 # The suite as built, then again built with the address and undefined-behaviour checkers.
 test: DEPS := deb
@@ -59,6 +58,14 @@ test: build
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKPB_SANITIZE=ON >/dev/null
 	@cmake --build $(SAN_BUILD) -j $$(nproc)
 	@$(call run_suite,$(SAN_BUILD))
+
+# make test on fresh clones of the committed tree with every core kept busy by stress-ng:
+# STRESS_RUNS runs one after another, each one's result, time and slowest tests. TASKSET=1
+# runs them and the load on cores 0 and 1 only, a small machine fully loaded.
+STRESS_RUNS := 1
+TASKSET :=
+stress-test:
+	@scripts/stress-test.sh --runs $(STRESS_RUNS) $(if $(TASKSET),--taskset)
 
 bench: build
 	$(BUILD)/kpb-bench
@@ -109,7 +116,8 @@ deb: deps
 
 # The README's pictures, from the game played under a virtual display of its own size.
 pictures: build
-	$(XVFB) tools/screenshots.sh $(BUILD)/kill-plovek-bug data docs
+	KPB_INPUT_PROBE_LIB=$(BUILD)/tests/libkpb-input-probe.so \
+		$(XVFB) tools/screenshots.sh $(BUILD)/kill-plovek-bug data docs
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

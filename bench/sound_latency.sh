@@ -28,7 +28,9 @@ HERE=$(realpath "$(dirname "$0")")
 DATA=$(realpath "$HERE/../data")
 GAME=${KPB_GAME:-$BUILD/kill-plovek-bug}
 export KPB_SOUND_CHECK=$BUILD/tests/kpb-sound-check
-PROBE_LIB=$BUILD/tests/libkpb-sound-probe.so
+SOUND_PROBE_LIB=$BUILD/tests/libkpb-sound-probe.so
+# lib.sh waits on what the game has seen, through its input probe.
+export KPB_INPUT_PROBE_LIB=$BUILD/tests/libkpb-input-probe.so
 OUT=$(mktemp -d /tmp/kpb-sound-latency.XXXXXX)
 XVFB_PID=""
 STRESS_PID=""
@@ -38,7 +40,7 @@ bench_fail() {
     exit 1
 }
 [ -x "$GAME" ] || bench_fail "no game at $GAME"
-[ -x "$KPB_SOUND_CHECK" ] && [ -f "$PROBE_LIB" ] || bench_fail "build the tests' sound helpers first"
+[ -x "$KPB_SOUND_CHECK" ] && [ -f "$SOUND_PROBE_LIB" ] && [ -f "$KPB_INPUT_PROBE_LIB" ] || bench_fail "build the tests' sound helpers first"
 for tool in Xvfb xdotool import stress-ng parec; do
     command -v $tool >/dev/null || bench_fail "$tool is missing (scripts/install-deps.sh sound)"
 done
@@ -82,8 +84,7 @@ play() {
     while awk -v t="$(now)" -v u="$until" 'BEGIN { exit !(t < u) }'; do
         step=$((step + 1))
         if [ $((step % 6)) = 0 ]; then
-            shoot_a_bug || true
-            sleep 0.15
+            aim_and_fire || true
         else
             move $((40 + step * 97 % 560)) $((60 + step * 61 % 360))
             click 1
@@ -107,13 +108,15 @@ run_server() {
     esac
     record_monitor || bench_fail "no recording"
     # lib.sh's start_play, with the game's sound through this server and timed.
-    (cd "$DATA" && exec env $(sound_env) KPB_SOUND_PROBE="$SOUND_DIR/probe" \
-        LD_PRELOAD="$PROBE_LIB" "$GAME" >"$WORK/out" 2>"$WORK/err") &
+    rm -f "$WORK/probe"
+    LD_PRELOAD="$SOUND_PROBE_LIB" probe_env
+    (cd "$DATA" && exec env $(sound_env) KPB_SOUND_PROBE="$SOUND_DIR/probe" "${PROBE_ENV[@]}" \
+        "$GAME" >"$WORK/out" 2>"$WORK/err") &
     GAME_PID=$!
-    sleep 2
+    wait_logo
     move 620 470
     key Return
-    sleep 1.5
+    wait_play
     kill -0 "$GAME_PID" 2>/dev/null || bench_fail "the game ended early: $(cat "$WORK/err")"
     mark=$(server_log_mark)
     stress-ng --cpu "$(nproc)" --timeout "$((SECONDS_OF_PLAY + 10))s" >/dev/null 2>&1 &

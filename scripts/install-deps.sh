@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: MIT
 # Installs exactly the Debian packages that building, playing and testing need and that are
 # missing; does nothing when all of them are there. Used by `make play`, `make test` and CI.
-#   scripts/install-deps.sh [deb]
-# `deb` adds the tools that build and check the Debian package (make deb, make test).
+#   scripts/install-deps.sh [deb] [stress]
+# `deb` adds the tools that build and check the Debian package (make deb, make test);
+# `stress` the load generator of make stress-test, and nothing else needs it.
 set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
-    liballegro4-dev libx11-dev libxxf86vm-dev libpng-dev
+    liballegro4-dev libx11-dev libxxf86vm-dev libpng-dev libasound2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick tmux procps
     openbox weston xwayland xserver-xorg-core xserver-xorg-video-dummy x11-utils
@@ -18,12 +19,14 @@ packages=(
 )
 # dpkg-buildpackage also asks for build-essential, whatever debian/control says.
 deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian autopkgtest)
+stress_packages=(stress-ng util-linux git)
 
 for set in "$@"; do
     case "$set" in
     deb) packages+=("${deb_packages[@]}") ;;
+    stress) packages+=("${stress_packages[@]}") ;;
     *)
-        echo "install-deps: no package set '$set' (there is: deb)" >&2
+        echo "install-deps: no package set '$set' (there are: deb, stress)" >&2
         exit 2
         ;;
     esac

@@ -5,6 +5,7 @@
 #include "assets/asset_table.h"
 #include "assets/field.h"
 #include "support/allegro_env.h"
+#include "support/scratch.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -433,26 +434,18 @@ INSTANTIATE_TEST_SUITE_P(Assets, Sounds,
 
 class Generator : public testing::Test {
   protected:
-    void TearDown() override {
-        for (const std::string &dir : dirs_) {
-            if (!dir.empty()) {
-                std::filesystem::remove_all(dir);
-            }
-        }
-    }
+    // A new folder in the test's scratch folder on each call.
     std::string temp_dir() {
-        char name[] = "/tmp/kpb-assets-XXXXXX";
-        const char *made = mkdtemp(name);
-        EXPECT_NE(made, nullptr);
-        dirs_.push_back(made != nullptr ? made : "");
-        return dirs_.back();
+        const std::string dir = scratch_path("run-" + std::to_string(++runs_));
+        std::filesystem::create_directory(dir);
+        return dir;
     }
     static int run(const std::string &dir) {
         return std::system(("'" + std::string(MAKE_ASSETS_PATH) + "' '" + dir + "'").c_str());
     }
 
   private:
-    std::vector<std::string> dirs_;
+    int runs_ = 0;
 };
 
 TEST_F(Generator, MakesTheSameBytesOnEveryRunAsTheFilesInData) {

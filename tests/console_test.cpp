@@ -12,6 +12,7 @@
 #include "shell/pause.h"
 #include "shell/round.h"
 #include "support/allegro_env.h"
+#include "support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -269,17 +270,13 @@ run_result run_with(std::vector<const char *> args, std::FILE *out = nullptr) {
 class InFolder : public ::testing::Test {
   protected:
     void enter(const std::string &leaf) {
-        char base[] = "/tmp/kpb-console-XXXXXX";
-        ASSERT_NE(mkdtemp(base), nullptr);
-        top = base;
+        top = scratch_dir();
         folder = top + "/" + leaf;
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
         ASSERT_EQ(chdir(folder.c_str()), 0);
     }
     void TearDown() override {
         ASSERT_EQ(chdir(data_dir().c_str()), 0);
-        rmdir(folder.c_str());
-        rmdir(top.c_str());
     }
     std::string top, folder;
 };

@@ -14,6 +14,7 @@
 #include "shell/round.h"
 #include "shell/start.h"
 #include "support/datafile_bytes.h"
+#include "support/scratch.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -255,21 +256,16 @@ std::vector<damage_case> cases_for(const char *name, const bytes &good, unsigned
     return cases;
 }
 
-// A scratch data folder: links to the good files, one of which a case replaces for its run.
+// A data folder in the test's scratch folder: links to the good files, one of which a case replaces
+// for its run.
 class Campaign : public testing::Test {
   protected:
     void SetUp() override {
-        char name[] = "/tmp/kpb-damage-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        root_ = name;
-        dir_ = root_ / "data";
+        dir_ = fs::path(scratch_dir()) / "data";
         fs::create_directory(dir_);
         for (const char *file : ASSET_FILES) {
             fs::create_symlink(fs::path(KPB_DATA_DIR) / file, dir_ / file);
         }
-    }
-    void TearDown() override {
-        fs::remove_all(root_);
     }
 
     // "" when the case ends as it must, otherwise what happened.
@@ -298,7 +294,7 @@ class Campaign : public testing::Test {
     }
 
     std::string run_start_up(const char *name, expect outcome) {
-        const fs::path err = root_ / "stderr";
+        const fs::path err = fs::path(scratch_dir()) / "stderr";
         std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
@@ -345,7 +341,6 @@ class Campaign : public testing::Test {
         return "status " + std::to_string(code) + ", said: " + err;
     }
 
-    fs::path root_;
     fs::path dir_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/held_file.h"
 #include "support/allegro_env.h"
 #include "support/datafile_bytes.h"
+#include "support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +56,9 @@ TEST(FileCheck, PassesTheTenGeneratedFiles) {
 
 // Sparse, so it costs no disk: refused by its size before a byte is read.
 TEST(FileCheck, RefusesAFileLargerThanTheLibraryReads) {
-    const std::string path = testing::TempDir() + "/huge.dat";
+    const std::string path = scratch_path("huge.dat");
     std::filesystem::resize_file((std::ofstream(path), path), MAX_ASSET_BYTES + 1);
     EXPECT_EQ(checked(path), "file is larger than 2 GiB");
-    std::filesystem::remove(path);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -239,9 +239,9 @@ bytes lone(const char *type, bytes body, const std::function<void(bytes &)> &spo
     return datafile(1, {object(type, body)});
 }
 
-// The bytes as a scratch file, for the library's loaders.
+// The bytes as a file in the test's scratch folder, for the library's loaders.
 std::string scratch_file(const char *name, const bytes &b) {
-    const std::string path = testing::TempDir() + "/" + name;
+    const std::string path = scratch_path(name);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
     return path;
@@ -261,7 +261,6 @@ TEST_P(Built, GivesItsFault) {
     release_held_file(path.c_str());
     EXPECT_NE(loaded, nullptr);
     unload_datafile(loaded);
-    std::filesystem::remove(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -453,7 +452,6 @@ TEST_P(WavReading, CheckAndLoaderAgree) {
     EXPECT_EQ(sample->stereo, 0);
     EXPECT_EQ(sample->len, c.samples);
     destroy_sample(sample);
-    std::filesystem::remove(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -487,8 +485,7 @@ INSTANTIATE_TEST_SUITE_P(
 // packed whole, each passes, and the library loads the same bytes into the same objects.
 
 TEST(FileCheck, ReadsTheArchiversPlainAndPackedFiles) {
-    const std::filesystem::path dir = testing::TempDir() + "/kpb-dat";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = scratch_dir();
     std::filesystem::copy_file(in_data(BACK_FILE), dir / "back.pcx",
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(in_data(FIRE_FILE), dir / "fire.wav",
@@ -511,7 +508,6 @@ TEST(FileCheck, ReadsTheArchiversPlainAndPackedFiles) {
         EXPECT_EQ(loaded[1].type, DAT_SAMPLE) << options;
         unload_datafile(loaded);
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

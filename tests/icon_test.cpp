@@ -2,6 +2,7 @@
 // The desktop icons and the PNG writer behind them, read back by ImageMagick: an independent
 // decoder that rejects a wrong checksum, block length or row layout.
 #include "platform/window_icon.h"
+#include "support/scratch.h"
 #include "tools/png_writer.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::string scratch(const char *name) {
-    return (std::filesystem::temp_directory_path() /
-            (std::string("kpb-icon-") + std::to_string(getpid()) + "-" + name))
-        .string();
-}
 
 std::vector<uint8_t> file_bytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -74,11 +69,10 @@ class PngRoundTrip : public testing::TestWithParam<Size> {};
 TEST_P(PngRoundTrip, DecodesToTheSamePixels) {
     const Size size = GetParam();
     const std::vector<uint8_t> rgba = pattern(size.w, size.h);
-    const std::string path = scratch("round.png");
+    const std::string path = scratch_path("round.png");
     ASSERT_TRUE(write_png(path, png_bytes(size.w, size.h, rgba)));
     EXPECT_EQ(decoded_size(path), std::to_string(size.w) + "x" + std::to_string(size.h));
     EXPECT_TRUE(decoded_rgba(path) == rgba);
-    std::filesystem::remove(path);
 }
 
 // One pixel; odd sizes; rows of 512 and 1200 bytes, over many of deflate's blocks.
@@ -98,7 +92,7 @@ TEST(PngWriter, RefusesPixelsThatDoNotMatchTheSize) {
     EXPECT_TRUE(png_bytes(2, 2, pattern(2, 1)).empty());
     EXPECT_TRUE(png_bytes(0, 1, {}).empty());
     EXPECT_TRUE(png_bytes(-1, -1, pattern(1, 1)).empty());
-    const std::string path = scratch("empty.png");
+    const std::string path = scratch_path("empty.png");
     EXPECT_FALSE(write_png(path, {}));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -122,8 +116,8 @@ TEST(PngWriter, TakesColoursThroughThePaletteWithColourZeroSeeThrough) {
 // size with see-through corners around an opaque bug, compressed, and the same bytes on every
 // run.
 TEST(Icon, EverySizeIsTheSameSeeThroughSquareOnEveryRun) {
-    const std::string first = scratch("first");
-    const std::string second = scratch("second");
+    const std::string first = scratch_path("first");
+    const std::string second = scratch_path("second");
     const std::string make = std::string("'") + MAKE_ASSETS_PATH + "' --icons ";
     for (const std::string &dir : {first, second}) {
         std::filesystem::create_directory(dir);
@@ -143,15 +137,13 @@ TEST(Icon, EverySizeIsTheSameSeeThroughSquareOnEveryRun) {
         EXPECT_EQ(alpha(size - 1, size - 1), 0);
         EXPECT_EQ(alpha(size / 2, size / 2), 255);
     }
-    std::filesystem::remove_all(first);
-    std::filesystem::remove_all(second);
 }
 
 // The window's icon linked into the game is the desktop icon the generator writes, pixel for
 // pixel at every size it holds (a stale or mis-ordered icon source, or channels in the wrong
 // order, show here), laid out as _NET_WM_ICON has it: width, height, rows of 0xAARRGGBB.
 TEST(Icon, TheWindowsIconIsTheDesktopIconAtEachOfItsSizes) {
-    const std::string dir = scratch("window");
+    const std::string dir = scratch_path("window");
     std::filesystem::create_directory(dir);
     ASSERT_EQ(
         std::system((std::string("'") + MAKE_ASSETS_PATH + "' --icons '" + dir + "'").c_str()), 0);
@@ -174,7 +166,6 @@ TEST(Icon, TheWindowsIconIsTheDesktopIconAtEachOfItsSizes) {
         EXPECT_EQ(differ, 0u);
     }
     EXPECT_EQ(at, WINDOW_ICON_WORDS);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 check=$1
-scratch=$(mktemp -d)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kpb-include_arrows_test-$$.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
 fail() { echo "include_arrows_test: $*" >&2; exit 1; }

@@ -17,6 +17,7 @@
 #include "shell/round.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
+#include "support/scratch.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -278,9 +279,7 @@ class StartupChecks : public ::testing::Test {
     std::string folder;
 
     void SetUp() override {
-        char name[] = "/tmp/kpb-shell-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder = name;
+        folder = scratch_dir();
         std::FILE *file = std::fopen((folder + "/ok.pcx").c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fputs("some bytes", file);
@@ -289,13 +288,6 @@ class StartupChecks : public ::testing::Test {
         // Present and readable, though a load would find nothing in it.
         file = std::fopen((folder + "/empty.wav").c_str(), "wb");
         std::fclose(file);
-    }
-
-    void TearDown() override {
-        std::remove((folder + "/ok.pcx").c_str());
-        std::remove((folder + "/empty.wav").c_str());
-        rmdir((folder + "/folder.pcx").c_str());
-        rmdir(folder.c_str());
     }
 };
 

@@ -4,9 +4,10 @@
 #include "platform/sound_device.h"
 
 #include <allegro.h>
-#include <dlfcn.h>
+#include <alsa/asoundlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // The sound device, set in the program (the game has no configuration file of its own). The
@@ -29,25 +30,21 @@ constexpr const char *SOUND_SETTINGS = "[sound]\n"
 // keep their headroom in the files, so two at once never clip.
 constexpr int VOLUME_PER_VOICE = 0;
 
-// ALSA's own error handler, as the library's sound driver calls it. The ALSA library is
-// reached by name, only if it is already loaded: the game needs no ALSA of its own.
-using alsa_error_handler = void (*)(const char *, int, const char *, int, const char *, ...);
-using alsa_set_handler = int (*)(alsa_error_handler);
-
 static void alsa_says_nothing(const char *, int, const char *, int, const char *, ...) {}
 
 // ALSA writes its complaints (no card, no such device, no server) straight to stderr; the
 // game says what matters in its own line instead.
 static void quiet_alsa() {
-    void *alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
-    if (alsa == nullptr) {
-        return;
-    }
-    auto set_handler = reinterpret_cast<alsa_set_handler>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (set_handler != nullptr) {
-        set_handler(alsa_says_nothing);
-    }
-    dlclose(alsa);
+    snd_lib_error_set_handler(alsa_says_nothing);
+}
+
+// ALSA reads its configuration into a tree when the library's digital sound starts and keeps it
+// for the life of the process: thousands of blocks that the sanitized build's leak check would
+// unwind one by one at exit. Freed on the way out, once the library's sound is gone
+// (remove_sound does nothing when it already is).
+static void release_sound_library() {
+    remove_sound();
+    snd_config_update_free_global();
 }
 
 static void start_silence() {
@@ -66,6 +63,7 @@ void start_sound_device() {
         start_silence();
         std::fputs("kill-plovek-bug: no sound device; playing without sound\n", stderr);
     }
+    std::atexit(release_sound_library);
 }
 
 void start_silent_sound() {

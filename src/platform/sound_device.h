@@ -5,7 +5,9 @@
 // sound card is no reason to stop: the silent driver keeps play_sample harmless, and one line
 // on stderr says so; ALSA's own lines are kept off it. No globals.
 
-// Start-up, once, after the input: the card the library finds, else silence. No MIDI.
+// Start-up, once, after the input: the card the library finds, else silence. No MIDI. Also
+// sees to it that the process's exit, whichever way it goes, releases the sound library's
+// configuration once the library's sound is removed.
 void start_sound_device();
 // The silent driver alone, for start-up without a display (tests in a child process).
 void start_silent_sound();

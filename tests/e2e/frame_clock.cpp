@@ -14,6 +14,8 @@
 // ends, FILE gets the moments in order, one line each:
 //   copy <ms> <game allocations so far> <library allocations so far>
 //   tick <ms>
+// and last the moment the program's exit began, after main had returned:
+//   end <ms>
 #include "support/counted_allocation.h"
 
 #include <allegro.h>
@@ -110,8 +112,10 @@ struct at_exit {
     ~at_exit() {
         const char *name = std::getenv("KPB_FRAME_CLOCK");
         std::FILE *out = name != nullptr ? std::fopen(name, "w") : nullptr;
+        const double end = now_ms();
         if (out != nullptr) {
             write_moments(out);
+            std::fprintf(out, "end %.3f\n", end);
             std::fclose(out);
         }
     }

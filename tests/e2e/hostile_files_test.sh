@@ -79,14 +79,14 @@ note "wrong folder: the folder and how to start"
 # gone. The loads take the bytes checked at start-up, so the game plays and ends as ever.
 fresh_copy
 start_game "$WORK/data"
-sleep 2
+wait_logo
 head -c 9000 "$DATA/enemy.dat" >"$WORK/swap" && mv "$WORK/swap" "$WORK/data/enemy.dat"
 rm "$WORK/data/fx.dat" && mkfifo "$WORK/data/fx.dat"
 printf '\377\377\377\377' | dd of="$WORK/data/back.pcx" bs=1 seek=8 conv=notrunc status=none
 rm "$WORK/data/fire.wav"
 move 620 470
 key Return
-sleep 1.5
+wait_play
 kill -0 "$GAME_PID" 2>/dev/null || fail "swapped files: the game ended: $(cat "$WORK/err")"
 move 320 240
 click 1

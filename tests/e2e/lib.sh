@@ -1,20 +1,32 @@
 # SPDX-License-Identifier: MIT
-# Shared helpers of the end-to-end scripts: the real game under the X display in $DISPLAY,
-# driven by xdotool and watched through screenshots of the root window.
+# Shared helpers of the end-to-end scripts: the real game under an X display, driven by
+# xdotool and watched through screenshots of the root window and through what the game itself
+# reports it has seen (the input probe preloaded into it, KPB_INPUT_PROBE_LIB).
 #
 # A script sources this with its two arguments, the game binary and the data folder:
 #   source "$(dirname "$0")/lib.sh" "$@"
-# Whatever happens, the game is killed and the scratch folder removed when the script exits;
-# with KEEP_SHOTS=1 in the environment the folder and its screenshots are kept for a look.
+# With no DISPLAY (as ctest runs the scripts) it starts an X server of its own, of
+# SCREEN_SIZE (default 640x480), numbered by the server itself: parallel runs, and the other
+# servers on the machine, never share or race for a number. A script that brings its own
+# server sets DISPLAY before sourcing this.
+# Nothing waits a guessed time: every wait polls for what it needs to see, with a deadline
+# that names it. Whatever happens, the game and the X server are killed and the scratch folder
+# (named from the script and its process id) removed when the script exits; with KEEP_SHOTS=1
+# in the environment the folder and its screenshots are kept for a look.
 
 set -u
 
 GAME=$(realpath "$1")
 DATA=$(realpath "$2")
-WORK=$(mktemp -d /tmp/kpb-e2e.XXXXXX)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/kpb-$(basename "$0" .sh)-$$.XXXXXX")
 BACK="$DATA/back.pcx"
 GAME_PID=""
 GAME_STATUS=""
+XVFB_PID=""
+PROBE_LIB=${KPB_INPUT_PROBE_LIB:-}
+# The deadline of every wait for the game: generous, for a sanitized build on a loaded
+# two-core machine; a wait that runs out names what it waited for.
+WAIT_SECONDS=30
 
 # Colours of the game's 8-bit palette reach the screen through 6 bits per channel.
 TOLERANCE=8
@@ -33,10 +45,35 @@ note() {
     echo "-- $*"
 }
 
+# ms: milliseconds since the epoch, without a process of its own.
+ms() {
+    echo $((${EPOCHREALTIME/./} / 1000))
+}
+
+# wait_for what seconds command...: runs the command every 50 ms until it succeeds; fails with
+# "waited N s for <what>" when the seconds have passed.
+wait_for() {
+    local what=$1 seconds=$2
+    shift 2
+    local deadline=$(($(ms) + seconds * 1000))
+    until "$@"; do
+        [ "$(ms)" -lt "$deadline" ] || fail "waited $seconds s for $what"
+        sleep 0.05
+    done
+}
+
+game_gone() {
+    [ -z "$GAME_PID" ] || ! kill -0 "$GAME_PID" 2>/dev/null
+}
+
+# A TERM first, for a clean end; what still runs after 5 s is killed.
 stop_game() {
-    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+    if ! game_gone; then
         kill "$GAME_PID" 2>/dev/null
-        sleep 0.5
+        local deadline=$(($(ms) + 5000))
+        while ! game_gone && [ "$(ms)" -lt "$deadline" ]; do
+            sleep 0.05
+        done
         kill -9 "$GAME_PID" 2>/dev/null
     fi
     GAME_PID=""
@@ -44,6 +81,10 @@ stop_game() {
 
 cleanup() {
     stop_game
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        XVFB_PID=""
+    fi
     if [ -n "${KEEP_SHOTS:-}" ]; then
         echo "-- screenshots kept in $WORK" >&2
     else
@@ -53,50 +94,120 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-[ -n "${DISPLAY:-}" ] || fail "no X display (run under xvfb-run)"
+# own_display size: an X server of this script's own, killed when the script ends.
+own_display() {
+    local number="$WORK/display-number"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$number" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    display_named() {
+        kill -0 "$XVFB_PID" 2>/dev/null || fail "the X server ended: $(cat "$WORK/xvfb.log")"
+        [ -s "$number" ]
+    }
+    wait_for "the X server to start and name its display" "$WAIT_SECONDS" display_named
+    export DISPLAY=:$(cat "$number")
+}
+
+[ -n "${DISPLAY:-}" ] || own_display "${SCREEN_SIZE:-640x480}"
 [ -x "$GAME" ] || fail "no game binary at $GAME"
+[ -f "$PROBE_LIB" ] || fail "no input probe library in KPB_INPUT_PROBE_LIB"
+
+# The environment that preloads the input probe into a game, reporting to $WORK/probe, ahead
+# of whatever else is preloaded (as the caller's LD_PRELOAD says at the time).
+probe_env() {
+    PROBE_ENV=(KPB_INPUT_PROBE="$WORK/probe" LD_PRELOAD="$PROBE_LIB${LD_PRELOAD:+:$LD_PRELOAD}")
+}
+probe_env
 
 # start_game [folder]: the game runs with the folder (default: the data folder) as its working
-# directory; its standard output and error go to $WORK/out and $WORK/err.
+# directory, the input probe preloaded; its standard output and error go to $WORK/out and
+# $WORK/err.
 start_game() {
     local folder=${1:-$DATA}
-    (cd "$folder" && exec "$GAME" >"$WORK/out" 2>"$WORK/err") &
+    rm -f "$WORK/probe"
+    probe_env
+    (cd "$folder" && exec env "${PROBE_ENV[@]}" "$GAME" >"$WORK/out" 2>"$WORK/err") &
     GAME_PID=$!
 }
 
 # wait_exit seconds: waits for the game to end; its status lands in GAME_STATUS. Fails when
 # the game is still running after the given time.
 wait_exit() {
-    local tenths=$(($1 * 10))
-    while kill -0 "$GAME_PID" 2>/dev/null && [ "$tenths" -gt 0 ]; do
-        sleep 0.1
-        tenths=$((tenths - 1))
+    local deadline=$(($(ms) + $1 * 1000))
+    while ! game_gone && [ "$(ms)" -lt "$deadline" ]; do
+        sleep 0.05
     done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "the game still runs after $1 s"
+    game_gone || fail "the game still runs $1 s after it was asked to end"
     wait "$GAME_PID"
     GAME_STATUS=$?
     GAME_PID=""
 }
 
-# The game looks at its input once per 40 ms frame: every press is held across a frame.
+# read_probe: what the game has seen, into POLLS (its input polls so far), KEYS (keys held at
+# the last poll), BUTTONS (mouse buttons held then, 1 left, 2 right), MOUSE_X and MOUSE_Y (in
+# frame pixels), COPIES (frames copied to the screen so far). False until the game has polled.
+read_probe() {
+    local rest
+    read -r POLLS KEYS BUTTONS MOUSE_X MOUSE_Y COPIES rest \
+        <<<"$(od -An -tu8 -w64 -v "$WORK/probe" 2>/dev/null)"
+    [ -n "${rest:-}" ]
+}
+
+# probe_holds expression: true when the game has ended, or when the arithmetic expression holds
+# of the probe's fields as they are now.
+probe_holds() {
+    game_gone && return 0
+    read_probe && (($1))
+}
+
+# game_sees what expression: waits until one of the game's input polls finds the expression
+# true, then for its next poll, by which the game has acted on what that poll found. Returns
+# at once when the game has ended (it may have been told to).
+game_sees() {
+    wait_for "the game to see $1" "$WAIT_SECONDS" probe_holds "$2"
+    game_gone && return 0
+    wait_for "the game's next look at its input after it saw $1" "$WAIT_SECONDS" \
+        probe_holds "POLLS > $POLLS"
+}
+
+# wait_polls n: waits until the game has looked at its input n more times: what it would do on
+# what it saw before, it has done (paused or not).
+wait_polls() {
+    wait_for "the game's next look at its input" "$WAIT_SECONDS" read_probe
+    wait_for "the game to look at its input $1 more times" "$WAIT_SECONDS" \
+        probe_holds "POLLS >= $POLLS + $1"
+}
+
+# wait_frames n: waits until the game has copied n more frames to the screen.
+wait_frames() {
+    wait_for "the game's next frame" "$WAIT_SECONDS" read_probe
+    wait_for "$1 more frames on the screen" "$WAIT_SECONDS" probe_holds "COPIES >= $COPIES + $1"
+}
+
+# key name: pressed and held until the game has seen it held, then let go until it has seen
+# that too, however slowly this machine runs it. Not for the logo's fade-in, which polls
+# nothing.
 key() {
     xdotool keydown "$1"
-    sleep 0.15
+    game_sees "$1 held" "KEYS > 0"
     xdotool keyup "$1"
-    sleep 0.15
+    game_sees "$1 let go" "KEYS == 0"
 }
 
-# click button: 1 left (fire), 3 right (reload).
+# click button: 1 left (fire), 3 right (reload); pressed and let go as key does.
 click() {
+    local bit=$((${1} == 3 ? 2 : ${1} == 2 ? 4 : 1))
     xdotool mousedown "$1"
-    sleep 0.15
+    game_sees "button $1 held" "BUTTONS & $bit"
     xdotool mouseup "$1"
-    sleep 0.15
+    game_sees "button $1 let go" "!(BUTTONS & $bit)"
 }
 
+# move x y [frame_x frame_y]: the pointer to (x, y) of the screen; waits until the game has its
+# mouse at that pixel of its frame (the same unless given), so its next frame has the crosshair
+# there.
 move() {
     xdotool mousemove "$1" "$2"
-    sleep 0.1
+    game_sees "the mouse at (${3:-$1}, ${4:-$2})" "MOUSE_X == ${3:-$1} && MOUSE_Y == ${4:-$2}"
 }
 
 # shot name: a screenshot of the display into $WORK/name.png; prints its path.
@@ -163,14 +274,26 @@ still_pixels() {
         -delete 0-2 -evaluate-sequence min -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
+# wait_logo: waits until the logo has faded in and the game waits for Enter: it polls its
+# input only then.
+wait_logo() {
+    wait_for "the logo to fade in" "$WAIT_SECONDS" probe_holds "POLLS > 0"
+    game_gone && fail "the game ended at its start: $(cat "$WORK/err")"
+}
+
+# wait_play: waits until the game plays, its frames coming one by one after the logo's two.
+wait_play() {
+    wait_for "the first frames of play" "$WAIT_SECONDS" probe_holds "COPIES >= 4"
+    game_gone && fail "the game ended before it played: $(cat "$WORK/err")"
+}
+
 # start_play: the game from its data folder, past the logo, mouse parked out of the play area.
 start_play() {
     start_game "$@"
-    sleep 2
+    wait_logo
     move 620 470
     key Return
-    sleep 1.5
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended early: $(cat "$WORK/err")"
+    wait_play
 }
 
 # The line of a game that found no sound device, as under the tests' displays, which have none.
@@ -233,8 +356,41 @@ slowest_bug() {
          END { if (pick != "") print pick }' <(bugs_in "$1") <(bugs_in "$2")
 }
 
-# watch_bug: two quick pictures 0.1 s apart; "x y dx dy t_a t_b": the slowest bug's place
-# and move (slowest_bug) and when each picture was taken, or nothing when no bug shows.
+# paused picture x y scale: true when the PAUSED sign shows in the frame whose top left lies
+# at (x, y) of the picture, drawn `scale` times: most of the sign's place is its dark plate.
+paused() {
+    local k=${4:-1} plate
+    plate=$(palette_rgb 14 | tr ' ' ,)
+    convert "$1" -crop "$((240 * k))x$((80 * k))+$(($2 + 200 * k))+$(($3 + 200 * k))" +repage \
+        -fuzz "$FUZZ" -fill white -opaque "rgb($plate)" -fill black +opaque white \
+        -format '%[fx:mean > 0.4]' info: | grep -q 1
+}
+
+# screen_shows name what test...: takes screenshots until `test picture` holds of one;
+# fails naming what it waited for. The picture is left at $WORK/name.png.
+screen_shows() {
+    local name=$1 what=$2
+    shift 2
+    shows() {
+        game_gone && fail "the game ended while waiting for $what: $(cat "$WORK/err")"
+        "$@" "$(shot "$name")"
+    }
+    wait_for "$what" "$WAIT_SECONDS" shows "$@"
+}
+
+# differs_by_under n reference geometry picture: fewer than n pixels of the area differ.
+differs_by_under() {
+    [ "$(changed_pixels "$4" "$2" "$3")" -lt "$1" ]
+}
+
+# shows_paused picture: the PAUSED sign on a full-screen frame (for screen_shows).
+shows_paused() {
+    paused "$1" 0 0 1
+}
+
+# watch_bug: "x y dx dy t_a t_b" of the slowest bug between two quick pictures taken at the
+# times t_a and t_b (s); nothing when no bug shows. For the picture script, which plays
+# without pauses; a test aims from frozen frames instead (aim_and_fire).
 watch_bug() {
     local a b t_a t_b x y dx dy
     t_a=$(now)
@@ -246,28 +402,68 @@ watch_bug() {
     [ -z "${dy:-}" ] || echo "$x $y $dx $dy $t_a $t_b"
 }
 
-# paused picture x y scale: true when the PAUSED sign shows in the frame whose top left lies
-# at (x, y) of the picture, drawn `scale` times: most of the sign's place is its dark plate.
-paused() {
-    local k=${4:-1} plate
-    plate=$(palette_rgb 14 | tr ' ' ,)
-    convert "$1" -crop "$((240 * k))x$((80 * k))+$(($2 + 200 * k))+$(($3 + 200 * k))" +repage \
-        -fuzz "$FUZZ" -fill white -opaque "rgb($plate)" -fill black +opaque white \
-        -format '%[fx:mean > 0.4]' info: | grep -q 1
+# frozen name: P until the game has paused; the paused frame's picture (waited for until the
+# sign shows) and, in FROZEN_AT, how many frames the game had shown by then. Every frame that
+# is shown moves the bugs once, so two frozen frames tell a bug's move per frame exactly,
+# however slowly this machine runs the game or takes the pictures.
+frozen() {
+    key p
+    screen_shows "$1" "the PAUSED sign" shows_paused
+    read_probe
+    FROZEN_AT=$COPIES
+}
+
+# aim_and_fire: holds the button down, finds the slowest bug in two frozen frames a few frames
+# apart, aims where it will be when the shot reaches its depth, plays on and fires. The shot
+# leaves on the release from the place of the crosshair in the frame before, 7 pixels left of
+# its aiming point, and flies 3 deeper a frame from -7: a bug wandering at depth z moves
+# 11 - z pixels a frame and is met ceil((z + 5) / 3) frames after the shot leaves.
+# Frames from the frozen frame until the shot leaves: the resume, at least a frame with the
+# new crosshair, the release, each seen by the game before the next is sent. How many depends
+# on how fast this machine runs the script beside the game: each attempt counts them, and the
+# next aims by the count.
+LEAD=10
+aim_and_fire() {
+    local a b a_at x y dx dy
+    xdotool mousedown 1
+    game_sees "button 1 held" "BUTTONS & 1"
+    frozen aim_a
+    a=$WORK/aim_a.png a_at=$FROZEN_AT
+    key p
+    wait_frames 2
+    frozen aim_b
+    b=$WORK/aim_b.png
+    read -r x y dx dy <<<"$(slowest_bug "$a" "$b")"
+    if [ -z "${dy:-}" ]; then
+        key p
+        xdotool mouseup 1
+        return 1
+    fi
+    read -r x y <<<"$(awk -v x="$x" -v y="$y" -v dx="$dx" -v dy="$dy" -v frames=$((FROZEN_AT - a_at)) \
+        -v lead=$LEAD 'BEGIN {
+            vx = dx / frames; vy = dy / frames; v = sqrt(vx * vx + vy * vy)
+            z = 11 - v; if (z < 1) z = 1; if (z > 10) z = 10
+            meet = int((z + 5 + 2) / 3)
+            x = int(x + vx * (lead + meet) - 7 + 0.5); y = int(y + vy * (lead + meet) + 0.5)
+            if (x < 0) x = 0; if (x > 639) x = 639; if (y < 0) y = 0; if (y > 479) y = 479
+            printf "%d %d", x, y }')"
+    note "aiming at ($x,$y) for a bug moving ($dx,$dy) in $((FROZEN_AT - a_at)) frames"
+    move "$x" "$y"
+    key p
+    xdotool mouseup 1
+    game_sees "button 1 let go" "!(BUTTONS & 1)"
+    # Read at the poll after the release's: one frame after the shot left.
+    LEAD=$((COPIES - FROZEN_AT - 1))
+    note "the shot left $LEAD frames after the frozen frame"
 }
 
 # logo_then_play: with the game just started, its logo fills the screen; Enter leaves it for
-# the play field over the table. Fails when either picture is not there.
+# the play field over the table. Fails when either picture does not come.
 logo_then_play() {
-    local picture changed
-    sleep 2
-    picture=$(shot logo)
-    changed=$(changed_pixels "$picture" "$DATA/logo.pcx" 640x480+0+0)
-    [ "$changed" -lt 500 ] || fail "$changed pixels of the screen differ from logo.pcx"
+    wait_logo
+    screen_shows logo "the logo on the screen" differs_by_under 500 "$DATA/logo.pcx" 640x480+0+0
     move 620 470
     key Return
-    sleep 1.5
-    picture=$(shot field)
-    changed=$(changed_pixels "$picture" "$BACK" "$PLAY_AREA")
-    [ "$changed" -lt 25000 ] || fail "$changed pixels of the play field differ from back.pcx"
+    wait_play
+    screen_shows field "the play field over the table" differs_by_under 25000 "$BACK" "$PLAY_AREA"
 }

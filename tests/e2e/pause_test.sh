@@ -21,16 +21,16 @@ share_over() {
 }
 
 start_play
-sleep 1
+wait_frames 25
 playing=$(share_over $SECONDS_MEASURED)
 
 key p
-first=$(shot paused_1)
-sleep 1
+screen_shows paused_1 "the PAUSED sign" shows_paused
+first=$WORK/paused_1.png
+wait_polls 25
 second=$(shot paused_2)
-paused "$first" 0 0 || fail "no PAUSED sign"
 [ "$(compare -metric AE "$first" "$second" null: 2>&1)" = "0" ] ||
-    fail "the paused field changed in a second"
+    fail "the paused field changed in 25 ticks"
 # Buttons and the number keys do nothing while paused.
 click 1
 key 3
@@ -41,12 +41,13 @@ note "processor over ${SECONDS_MEASURED} s: $playing ticks in play, $at_rest pau
 [ "$at_rest" -le "$playing" ] || fail "paused the game takes more ($at_rest ticks) than in play"
 
 key p
+wait_frames 2
 first=$(shot playing_1)
 paused "$first" 0 0 && fail "still paused after P"
-sleep 1
+wait_frames 25
 second=$(shot playing_2)
 changed=$(changed_pixels "$first" "$second" "$PLAY_AREA")
-[ "$changed" -gt 300 ] || fail "only $changed pixels of the play field changed in a second"
+[ "$changed" -gt 300 ] || fail "only $changed pixels of the play field changed in 25 frames"
 
 key Escape
 wait_exit 10

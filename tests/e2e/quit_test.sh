@@ -9,11 +9,10 @@ source "$(dirname "$0")/lib.sh" "$@" || exit 1
 CLOSE_WINDOW=${KPB_CLOSE_WINDOW:-}
 [ -x "$CLOSE_WINDOW" ] || fail "no close-window helper in KPB_CLOSE_WINDOW"
 TITLE='Kill Plovek Bug. ver 0.0002 beta :) '
-# From the request to the end of the process; loose, for a loaded machine: a quit takes about
-# a tenth of a second, and a fade or a wait on the way out would take several. Not held in the
-# sanitized build, whose leak check at exit alone takes about 1.5 s.
+# From the request to the end of the process; loose, for a loaded machine and the same for
+# both builds: a quit takes about a tenth of a second (the sanitized build's leak check
+# included), and a fade or a wait on the way out would take several.
 EXIT_SECONDS=1.5
-[ -n "${ASAN_OPTIONS:-}" ] && EXIT_SECONDS=
 
 # ask way: the request to end the game.
 ask() {
@@ -29,7 +28,7 @@ quits() {
     note "$1 during the $2"
     if [ "$2" = logo ]; then
         start_game
-        sleep 2
+        wait_logo
     else
         start_play
     fi
@@ -39,7 +38,7 @@ quits() {
     wait_exit 10
     took=$(awk -v a="$asked" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }')
     note "ended $took s after the request"
-    [ -z "$EXIT_SECONDS" ] || awk -v t="$took" -v most="$EXIT_SECONDS" 'BEGIN { exit !(t <= most) }' ||
+    awk -v t="$took" -v most="$EXIT_SECONDS" 'BEGIN { exit !(t <= most) }' ||
         fail "$1 during the $2: the game took $took s to end"
     [ "$GAME_STATUS" -eq 0 ] || fail "$1 during the $2: status $GAME_STATUS, $(cat "$WORK/err")"
     local best='^Your Best Score : [0-9]+ $'

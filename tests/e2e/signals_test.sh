@@ -23,10 +23,7 @@ closed_cleanly() {
     [ "$(sed -n 2p "$WORK/out")" = "$TITLE" ] || fail "$1: no title line"
 }
 
-# Milliseconds after the game's first instruction (when it is seen holding the signal). The
-# sanitized build's leak check at exit takes over a second: the first case has it, the many
-# others, which only move the signal in time, go without.
-LEAK_CHECK=${ASAN_OPTIONS:-}
+# Milliseconds after the game's first instruction (when it is seen holding the signal).
 for ms in 0 1 2 5 10 20 50; do
     for signal in TERM INT; do
         for ((run = 1; run <= RUNS; run++)); do
@@ -37,12 +34,10 @@ for ms in 0 1 2 5 10 20 50; do
             closed_cleanly "SIG$signal at $ms ms, run $run"
             head -1 "$WORK/out" | grep -qx 'Your Best Score : 0 ' ||
                 fail "SIG$signal at $ms ms: $(head -1 "$WORK/out")"
-            [ -z "$LEAK_CHECK" ] || export ASAN_OPTIONS="$LEAK_CHECK:detect_leaks=0"
         done
     done
 done
 note "SIGTERM and SIGINT at 0 to 50 ms: $RUNS runs each, all quit cleanly"
-[ -z "$LEAK_CHECK" ] || export ASAN_OPTIONS="$LEAK_CHECK"
 
 for ((run = 1; run <= RUNS; run++)); do
     start_play
@@ -59,28 +54,30 @@ term() {
 }
 trap 'term kill-server 2>/dev/null; cleanup' EXIT
 
-# grabbed yes|no: waits up to 3 s for the keyboard and pointer to be held by the game or free.
-grabbed() {
-    local want=$1 tries
-    for ((tries = 0; tries < 30; tries++)); do
-        if "$GRAB_CHECK" >/dev/null; then
-            [ "$want" = no ] && return 0
-        else
-            [ "$want" = yes ] && return 0
-        fi
-        sleep 0.1
+# within_deadline command...: true as soon as the command is, false when the scripts' deadline
+# for a wait (WAIT_SECONDS) has passed first.
+within_deadline() {
+    local deadline=$(($(ms) + WAIT_SECONDS * 1000))
+    until "$@"; do
+        [ "$(ms)" -lt "$deadline" ] || return 1
+        sleep 0.05
     done
-    return 1
 }
 
-# state letter: waits up to 3 s for the game's process state (T stopped, S or R running).
+# grabbed yes|no: waits for the keyboard and pointer to be held by the game or free.
+grab_is() {
+    if "$GRAB_CHECK" >/dev/null; then [ "$1" = no ]; else [ "$1" = yes ]; fi
+}
+grabbed() {
+    within_deadline grab_is "$1"
+}
+
+# state letter: waits for the game's process state (T stopped, S or R running).
+state_is() {
+    grep -Eq "^State:\s+[$1]" "/proc/$GAME_PID/status" 2>/dev/null
+}
 in_state() {
-    local tries
-    for ((tries = 0; tries < 30; tries++)); do
-        grep -Eq "^State:\s+[$1]" "/proc/$GAME_PID/status" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
+    within_deadline state_is "$1"
 }
 
 # stop_and_go where: Ctrl-Z frees the keyboard and pointer, fg takes them back.
@@ -94,21 +91,19 @@ stop_and_go() {
 }
 
 term new-session -d -x 100 -y 20 "bash --norc --noprofile -i"
+rm -f "$WORK/probe" # the last game's
 # The job is a shell that runs the game and keeps its status: the terminal's shell would take
 # the stop itself for the status.
-term send-keys "cd '$DATA' && DISPLAY='$DISPLAY' bash -c \"'$GAME' >'$WORK/out' 2>'$WORK/err'; echo \\\$? >'$WORK/status'\"" Enter
+term send-keys "cd '$DATA' && DISPLAY='$DISPLAY' ${PROBE_ENV[*]} bash -c \"'$GAME' >'$WORK/out' 2>'$WORK/err'; echo \\\$? >'$WORK/status'\"" Enter
 grabbed yes || fail "the game at the terminal never took the keyboard and pointer"
 GAME_PID=$(pgrep -P "$(pgrep -P "$(term list-panes -F '#{pane_pid}')")")
 [ -n "$GAME_PID" ] || fail "no game under the terminal's shell"
 stop_and_go logo
 key Return
-sleep 1.5
+wait_play
 stop_and_go play
 kill -TERM "$GAME_PID"
-for ((tries = 0; tries < 100; tries++)); do
-    [ -s "$WORK/status" ] && break
-    sleep 0.1
-done
+within_deadline test -s "$WORK/status"
 GAME_PID=""
 GAME_STATUS=$(cat "$WORK/status" 2>/dev/null || echo none)
 closed_cleanly "SIGTERM after Ctrl-Z and fg"

@@ -150,24 +150,6 @@ underruns() {
     tail -n +"$((${1:-0} + 1))" "$SOUND_DIR/server.log" | grep -c "Implicit underrun of" || true
 }
 
-# shoot_a_bug: finds a slow bug in two quick pictures (lib.sh), aims where it will be when the
-# shot meets it and fires; false when no bug shows. The shot's aiming point lies 7 pixels
-# right of the mouse.
-shoot_a_bug() {
-    local t_a t_b x y dx dy
-    xdotool mousedown 1 # the shot leaves on the release
-    read -r x y dx dy t_a t_b <<<"$(watch_bug)"
-    if [ -z "${t_b:-}" ]; then
-        xdotool mouseup 1
-        return 1
-    fi
-    read -r x y <<<"$(awk -v x="$x" -v y="$y" -v dx="$dx" -v dy="$dy" \
-        -v ta="$t_a" -v tb="$t_b" -v t="$(now)" \
-        'BEGIN { f = (t - tb + 0.35) / (tb - ta); printf "%d %d", x + dx * f - 7, y + dy * f }')"
-    move "$x" "$y"
-    xdotool mouseup 1
-}
-
 # calls name: how many times the game has called for that sound so far (the probe's log).
 calls() {
     "$KPB_SOUND_CHECK" calls "$SOUND_DIR/probe" "$DATA" | grep -c "^$1 " || true

@@ -10,8 +10,8 @@
 # never comes or comes far too late; make sound-latency measures it.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
-PROBE_LIB=${KPB_SOUND_PROBE_LIB:-}
-[ -f "$PROBE_LIB" ] || fail "no sound probe library in KPB_SOUND_PROBE_LIB"
+SOUND_PROBE_LIB=${KPB_SOUND_PROBE_LIB:-}
+[ -f "$SOUND_PROBE_LIB" ] || fail "no sound probe library in KPB_SOUND_PROBE_LIB"
 [ -x "${KPB_SOUND_CHECK:-}" ] || fail "no sound checker in KPB_SOUND_CHECK"
 if [ -n "${ASAN_OPTIONS:-}" ]; then
     # The sanitizer's runtime must come first in the process; the preloaded probe would not.
@@ -27,13 +27,14 @@ BITE_WAIT=60
 
 # No device: ALSA's default is a sound server that is not there.
 make_sound_home
-(cd "$DATA" && exec env $(sound_env) PULSE_SERVER=unix:"$SOUND_DIR/none" "$GAME" \
-    >"$WORK/out" 2>"$WORK/err") &
+rm -f "$WORK/probe"
+probe_env
+(cd "$DATA" && exec env $(sound_env) PULSE_SERVER=unix:"$SOUND_DIR/none" "${PROBE_ENV[@]}" \
+    "$GAME" >"$WORK/out" 2>"$WORK/err") &
 GAME_PID=$!
-sleep 2
-move 620 470
+wait_logo
 key Return
-sleep 1.5
+wait_play
 key Escape
 wait_exit 10
 [ "$GAME_STATUS" -eq 0 ] || fail "without a sound device: status $GAME_STATUS: $(cat "$WORK/err")"
@@ -52,13 +53,15 @@ esac
 record_monitor || fail "no recording of the monitor"
 
 # lib.sh's start_play, through the sound server and timed.
-(cd "$DATA" && exec env $(sound_env) KPB_SOUND_PROBE="$SOUND_DIR/probe" LD_PRELOAD="$PROBE_LIB" \
+rm -f "$WORK/probe"
+LD_PRELOAD="$SOUND_PROBE_LIB" probe_env
+(cd "$DATA" && exec env $(sound_env) KPB_SOUND_PROBE="$SOUND_DIR/probe" "${PROBE_ENV[@]}" \
     "$GAME" >"$WORK/out" 2>"$WORK/err") &
 GAME_PID=$!
-sleep 2
+wait_logo
 move 620 470
 key Return
-sleep 1.5
+wait_play
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended early: $(cat "$WORK/err")"
 [ ! -s "$WORK/err" ] || fail "the game wrote to standard error: $(cat "$WORK/err")"
 
@@ -78,8 +81,8 @@ wait_for_call fire 10
 click 3
 wait_for_call reload 10
 for attempt in $(seq 12); do
-    shoot_a_bug || sleep 0.3
-    sleep 0.5
+    # The shot's six frames, then the frame that starts the fall.
+    aim_and_fire && wait_frames 8
     [ "$(calls fall)" -gt 0 ] && break
     click 3
 done

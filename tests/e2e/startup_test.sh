@@ -5,9 +5,9 @@
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
 start_game
-sleep 2
-
-logo=$(shot logo)
+wait_logo
+screen_shows logo "the logo on the screen" differs_by_under 500 "$DATA/logo.pcx" 640x480+0+0
+logo=$WORK/logo.png
 brightness=$(convert "$logo" -colorspace gray -format '%[fx:int(mean*1000)]' info:)
 [ "$brightness" -gt 20 ] || fail "the logo screen is black"
 # Points on the sky, the title, the bug and the prompt: the picture, through the palette.
@@ -22,8 +22,9 @@ changed=$(changed_pixels "$logo" "$DATA/logo.pcx" 640x480+0+0)
 
 move 620 470 # the crosshair out of the play field
 key Return
-sleep 1.5
-field=$(shot field)
+wait_play
+screen_shows field "the play field over the table" differs_by_under 25000 "$BACK" "$PLAY_AREA"
+field=$WORK/field.png
 # A few bugs may already be on the field; the rest is the background.
 changed=$(changed_pixels "$field" "$BACK" "$PLAY_AREA")
 [ "$changed" -lt 25000 ] || fail "$changed pixels of the play field differ from back.pcx"

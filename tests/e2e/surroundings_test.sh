@@ -18,9 +18,10 @@ start_under() {
 }
 
 # Closed standard error: the sound library's complaints must not reach the X connection.
-(cd "$DATA" && exec "$GAME" >"$WORK/out" 2>&-) &
+rm -f "$WORK/probe"
+(cd "$DATA" && exec env "${PROBE_ENV[@]}" "$GAME" >"$WORK/out" 2>&-) &
 GAME_PID=$!
-sleep 1.5
+wait_logo
 kill -TERM "$GAME_PID"
 wait_exit 10
 [ "$GAME_STATUS" -eq 0 ] || fail "standard error closed: status $GAME_STATUS"
@@ -28,9 +29,10 @@ wait_exit 10
 note "standard error closed: plays and quits"
 
 # Closing texts into a full device.
-(cd "$DATA" && exec "$GAME" >/dev/full 2>"$WORK/err") &
+rm -f "$WORK/probe"
+(cd "$DATA" && exec env "${PROBE_ENV[@]}" "$GAME" >/dev/full 2>"$WORK/err") &
 GAME_PID=$!
-sleep 1.5
+wait_logo
 kill -TERM "$GAME_PID"
 wait_exit 10
 [ "$GAME_STATUS" -eq 1 ] || fail "standard output full: status $GAME_STATUS"

@@ -31,12 +31,14 @@ MOVES=30
 KPB_FRAME_CLOCK=$WORK/frames LD_PRELOAD=$CLOCK_LIB start_play
 "$PROBE" "$MOVES" >"$WORK/lag" || fail "the crosshair was seen after too few moves: $(cat "$WORK/lag")"
 sleep 5 # with the moves, well over 250 frames of play
-pressed=$(now)
 xdotool keydown Escape
 sleep 0.15
 xdotool keyup Escape
 wait_exit 10
-took=$(awk -v a="$pressed" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }')
+# From the last frame, the one that took Escape, to the program's exit, on the game's own clock:
+# the script's own delays on a loaded machine (starting xdotool, noticing the end) stay out.
+took=$(awk '$1 == "copy" { last = $2 } $1 == "end" { printf "%.2f", ($2 - last) / 1000 }' \
+    "$WORK/frames")
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS: $(cat "$WORK/err")"
 
 # The last frames before Escape and the ticks among them. Between the copies p < q, q - p frames
@@ -68,10 +70,18 @@ median=$(sed -n 's/^median //p' "$WORK/lag")
 note "over $FRAMES frames: $ticks ticks, mean gap $mean ms, earliest $earliest ms, latest $latest ms"
 note "frames started beyond the ticks between two copies: at most $beyond (1 allowed)"
 note "hand to screen: median $median ms over $(grep -c '^lag' "$WORK/lag") of $MOVES moves"
-note "Escape to the end of the process: $took s"
+note "from the frame that took Escape to the exit: $took s"
 note "allocations over $FRAMES frames: game thread $game, library threads $library"
 
-awk -v m="$mean" 'BEGIN { exit !(m > 39 && m < 41) }' || fail "mean gap $mean ms, not 40"
+# The timer's own ticks keep the 40 ms grid however loaded the machine is (the library counts the
+# time that passed and ticks for all of it); the frames follow them, and on a loaded machine a
+# frame that runs past two ticks takes only one: fewer frames than ticks is the machine's load,
+# half as many is a loop that waits for two.
+tick_gap=$(awk -v m="$mean" -v f=$FRAMES -v t="$ticks" 'BEGIN { printf "%.3f", m * f / t }')
+note "mean gap of the timer's ticks $tick_gap ms"
+awk -v m="$tick_gap" 'BEGIN { exit !(m > 39 && m < 41) }' || fail "the timer ticks every $tick_gap ms, not 40"
+awk -v f=$FRAMES -v t="$ticks" 'BEGIN { exit !(f > 0.75 * t) }' ||
+    fail "$FRAMES frames took $ticks ticks: the loop waits for more than one"
 [ "$beyond" -le 1 ] ||
     fail "frames came early: from $from to $to ms into the stretch, $beyond more started than ticks came"
 awk -v m="$median" 'BEGIN { exit !(m < 80) }' || fail "hand to screen takes $median ms"

@@ -2,6 +2,8 @@
 // Test support: data files built byte by byte.
 #include "support/datafile_bytes.h"
 
+#include "support/scratch.h"
+
 #include <allegro.h>
 
 #include <cstdio>
@@ -151,9 +153,8 @@ bytes rle_body(int w, int h) {
 
 // Through the library's own packed writer into a scratch file, which starts with its magic.
 bytes packed_file(const bytes &plain) {
-    char name[] = "/tmp/kpb-packed-XXXXXX";
-    const int fd = mkstemp(name);
-    close(fd);
+    const std::string path = scratch_path("packed.dat");
+    const char *name = path.c_str();
     PACKFILE *out = pack_fopen(name, F_WRITE_PACKED);
     pack_fwrite(plain.data() + 4, static_cast<long>(plain.size() - 4), out);
     pack_fclose(out);

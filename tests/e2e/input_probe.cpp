@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+// Test helper, preloaded into the game by every end-to-end script (LD_PRELOAD): tells the
+// script what the game itself has seen, so that a script waits for the game instead of
+// guessing how fast this machine runs it.
+//
+//   KPB_INPUT_PROBE=FILE LD_PRELOAD=libkpb-input-probe.so kill-plovek-bug
+//
+// FILE holds eight unsigned 64-bit numbers, kept current in shared memory:
+//   0 polls    how often the game's thread has polled its input: every frame, every paused
+//              tick, and every millisecond of the logo's wait
+//   1 keys     how many keys the library held down at the last poll
+//   2 buttons  the mouse buttons held down at the last poll (1 left, 2 right)
+//   3 mouse_x, 4 mouse_y   the mouse's place at the last poll, in frame pixels
+//   5 copies   how many frames the game has copied to the screen whole (blit); the scaled
+//              window's copy, written line by line, is not counted
+//   6 polls at the last copy, 7 keys at the last copy
+// The game reads key[] and mouse_b right after each poll, so whatever a poll found held, the
+// game has acted on once the next poll has come.
+//
+// The library's calls are found by name at run time: this helper links nothing of it, is
+// built without the sanitizers, and so also sits harmlessly in the launcher's shell.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/auxv.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+constexpr int FIELDS = 8;
+constexpr int POLLS = 0;
+constexpr int KEYS = 1;
+constexpr int BUTTONS = 2;
+constexpr int MOUSE_X = 3;
+constexpr int MOUSE_Y = 4;
+constexpr int COPIES = 5;
+constexpr int POLLS_AT_COPY = 6;
+constexpr int KEYS_AT_COPY = 7;
+// The library's key[] array has this many entries (KEY_MAX).
+constexpr int KEY_COUNT = 127;
+
+using poll_call = int (*)();
+using blit_call = void (*)(void *, void *, int, int, int, int, int, int);
+std::atomic<poll_call> real_poll{nullptr};
+std::atomic<blit_call> real_blit{nullptr};
+// Mapped at the game thread's first poll or copy; only that thread writes it.
+std::atomic<std::uint64_t> *state = nullptr;
+bool state_tried = false;
+
+std::atomic<std::uint64_t> *shared_state() {
+    if (!state_tried) {
+        state_tried = true;
+        const char *name = std::getenv("KPB_INPUT_PROBE");
+        const int fd = name != nullptr ? open(name, O_RDWR | O_CREAT, 0644) : -1;
+        if (fd >= 0 && ftruncate(fd, FIELDS * sizeof(std::uint64_t)) == 0) {
+            void *memory = mmap(nullptr, FIELDS * sizeof(std::uint64_t), PROT_READ | PROT_WRITE,
+                                MAP_SHARED, fd, 0);
+            if (memory != MAP_FAILED) {
+                state = static_cast<std::atomic<std::uint64_t> *>(memory);
+            }
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    return state;
+}
+
+// Only the game's own calls, from its own code on its own thread (the process's first): the
+// library calls the same inside its own work too, as in the middle of setting a mode.
+bool from_the_game(void *caller) {
+    if (syscall(SYS_gettid) != getpid()) {
+        return false;
+    }
+    Dl_info program{};
+    Dl_info calling{};
+    return dladdr(reinterpret_cast<void *>(getauxval(AT_PHDR)), &program) != 0 &&
+           dladdr(caller, &calling) != 0 && calling.dli_fbase == program.dli_fbase;
+}
+
+template <typename T> T library(const char *name) {
+    return reinterpret_cast<T>(dlsym(RTLD_DEFAULT, name));
+}
+
+std::uint64_t keys_held() {
+    const volatile char *keys = library<const volatile char *>("key");
+    std::uint64_t held = 0;
+    for (int k = 0; keys != nullptr && k < KEY_COUNT; k++) {
+        held += keys[k] != 0 ? 1 : 0;
+    }
+    return held;
+}
+
+std::uint64_t library_int(const char *name) {
+    const volatile int *value = library<const volatile int *>(name);
+    return value != nullptr ? static_cast<std::uint64_t>(*value) : 0;
+}
+
+} // namespace
+
+extern "C" {
+
+// The first thing of every poll of the game's input.
+int keyboard_needs_poll() {
+    if (real_poll.load() == nullptr) {
+        real_poll = reinterpret_cast<poll_call>(dlsym(RTLD_NEXT, "keyboard_needs_poll"));
+    }
+    if (from_the_game(__builtin_return_address(0)) && shared_state() != nullptr) {
+        state[KEYS] = keys_held();
+        state[BUTTONS] = library_int("mouse_b");
+        state[MOUSE_X] = library_int("mouse_x");
+        state[MOUSE_Y] = library_int("mouse_y");
+        state[POLLS].fetch_add(1);
+    }
+    return real_poll.load()();
+}
+
+// BITMAP is the library's; only its address is compared here.
+void blit(void *source, void *dest, int source_x, int source_y, int dest_x, int dest_y, int width,
+          int height) {
+    if (real_blit.load() == nullptr) {
+        real_blit = reinterpret_cast<blit_call>(dlsym(RTLD_NEXT, "blit"));
+    }
+    real_blit.load()(source, dest, source_x, source_y, dest_x, dest_y, width, height);
+    void *const *screen = library<void *const *>("screen");
+    if (screen != nullptr && dest == *screen && from_the_game(__builtin_return_address(0)) &&
+        shared_state() != nullptr) {
+        state[POLLS_AT_COPY] = state[POLLS].load();
+        state[KEYS_AT_COPY] = keys_held();
+        state[COPIES].fetch_add(1);
+    }
+}
+}
