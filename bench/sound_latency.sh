@@ -107,16 +107,7 @@ run_server() {
     *) bench_fail "$server: $(cat "$SOUND_DIR/reason")" ;;
     esac
     record_monitor || bench_fail "no recording"
-    # lib.sh's start_play, with the game's sound through this server and timed.
-    rm -f "$WORK/probe"
-    LD_PRELOAD="$SOUND_PROBE_LIB" probe_env
-    (cd "$DATA" && exec env $(sound_env) KPB_SOUND_PROBE="$SOUND_DIR/probe" "${PROBE_ENV[@]}" \
-        "$GAME" >"$WORK/out" 2>"$WORK/err") &
-    GAME_PID=$!
-    wait_logo
-    move 620 470
-    key Return
-    wait_play
+    start_sound_game
     kill -0 "$GAME_PID" 2>/dev/null || bench_fail "the game ended early: $(cat "$WORK/err")"
     mark=$(server_log_mark)
     stress-ng --cpu "$(nproc)" --timeout "$((SECONDS_OF_PLAY + 10))s" >/dev/null 2>&1 &

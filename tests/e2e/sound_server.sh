@@ -2,7 +2,8 @@
 # Shared helpers of the sound scripts: a sound server of their own with a null sink, whose
 # monitor is recorded, and the setting that sends a program's ALSA output to it.
 #
-# A script sources this after setting SOUND_DIR (a scratch folder of its own) and KPB_SOUND_CHECK:
+# A script sources this after lib.sh, with SOUND_DIR (a scratch folder of its own),
+# KPB_SOUND_CHECK and SOUND_PROBE_LIB (the library that times the game's play_sample calls):
 #   start_sound_server pulseaudio|pipewire   the server, or status 77 with the reason on stdout
 #   record_monitor                           the monitor into $SOUND_DIR/monitor.raw
 #   stop_recording                           the recording ended and written out
@@ -10,6 +11,7 @@
 #   make_sound_home                          the folders sound_env names, before any server
 #   sound_env                                the environment a program plays through (for env)
 #   underruns                                the server's count of underruns of the streams
+#   start_sound_game                         lib.sh's start_play through the server, timed
 # Nothing of the user's is read: a fresh XDG_RUNTIME_DIR and HOME, no autospawn.
 
 SINK=kpb
@@ -153,4 +155,18 @@ underruns() {
 # calls name: how many times the game has called for that sound so far (the probe's log).
 calls() {
     "$KPB_SOUND_CHECK" calls "$SOUND_DIR/probe" "$DATA" | grep -c "^$1 " || true
+}
+
+# start_sound_game: lib.sh's start_play with the game's sound through this server, the sound
+# probe logging each of its calls to $SOUND_DIR/probe beside lib.sh's input probe.
+start_sound_game() {
+    rm -f "$WORK/probe"
+    LD_PRELOAD="$SOUND_PROBE_LIB" probe_env
+    (cd "$DATA" && exec env $(sound_env) KPB_SOUND_PROBE="$SOUND_DIR/probe" "${PROBE_ENV[@]}" \
+        "$GAME" >"$WORK/out" 2>"$WORK/err") &
+    GAME_PID=$!
+    wait_logo
+    move 620 470
+    key Return
+    wait_play
 }

@@ -52,16 +52,7 @@ case $? in
 esac
 record_monitor || fail "no recording of the monitor"
 
-# lib.sh's start_play, through the sound server and timed.
-rm -f "$WORK/probe"
-LD_PRELOAD="$SOUND_PROBE_LIB" probe_env
-(cd "$DATA" && exec env $(sound_env) KPB_SOUND_PROBE="$SOUND_DIR/probe" "${PROBE_ENV[@]}" \
-    "$GAME" >"$WORK/out" 2>"$WORK/err") &
-GAME_PID=$!
-wait_logo
-move 620 470
-key Return
-wait_play
+start_sound_game
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended early: $(cat "$WORK/err")"
 [ ! -s "$WORK/err" ] || fail "the game wrote to standard error: $(cat "$WORK/err")"
 
