@@ -37,8 +37,10 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,6 +52,11 @@ constexpr double SEARCH_AFTER_MS = 400;
 // Every 4th sample finds the place, every sample then settles it.
 constexpr int COARSE = 4;
 constexpr double HEARD_CORRELATION = 0.6;
+// Two copies of one sound a few tens of ms apart sum to something like neither: the bite's
+// bursts, 70 ms apart, match either copy only to 0.58. A call whose best place matches this
+// well is tried as one of such a pair.
+constexpr double PAIR_CORRELATION = 0.4;
+constexpr size_t PAIR_TRIES = 8;
 // The reads within this many seconds of a sample place it in time.
 constexpr double STAMP_WINDOW_S = 4;
 // A gap: at least 2 ms of digital silence where the file has sound.
@@ -419,9 +426,7 @@ class pursuit {
         std::vector<bool> stale(count, true);
         std::vector<bool> open(count);
         for (size_t i = 0; i < count; i++) {
-            const long from = std::max(0L, ranges[i].from);
-            const long to = std::min(r.size() - length(i) - 1, ranges[i].to);
-            open[i] = which[i] && from < to;
+            open[i] = which[i] && search_from(i) < search_to(i);
         }
         for (;;) {
             long pick = -1;
@@ -431,17 +436,22 @@ class pursuit {
                 }
                 if (stale[i]) {
                     const sound_file &s = sounds[events[i].sound];
-                    found[i] = search(res, std::max(0L, ranges[i].from),
-                                      std::min(r.size() - length(i) - 1, ranges[i].to),
-                                      s.at_recording_rate, coarse[events[i].sound]);
+                    found[i] = search(res, search_from(i), search_to(i), s.at_recording_rate,
+                                      coarse[events[i].sound]);
                     stale[i] = false;
                 }
                 if (pick < 0 || found[i].score > found[pick].score) {
                     pick = static_cast<long>(i);
                 }
             }
-            if (pick < 0 || found[pick].score < HEARD_CORRELATION) {
+            if (pick < 0) {
                 return;
+            }
+            if (found[pick].score < HEARD_CORRELATION) {
+                if (!place_pair(res, open, stale)) {
+                    return;
+                }
+                continue;
             }
             const long p = found[pick].onset;
             const size_t owner = owner_of(p, static_cast<size_t>(pick), open);
@@ -450,11 +460,110 @@ class pursuit {
             take_out(r, res, sounds[e.sound].at_recording_rate, e);
             open[owner] = false;
             stale[pick] = true;
-            const long end = p + length(owner);
-            for (size_t i = 0; i < count; i++) {
-                stale[i] = stale[i] || (ranges[i].from < end && p < ranges[i].to + length(i));
+            touched(p, owner, stale);
+        }
+    }
+
+    long search_from(size_t i) const {
+        return std::max(0L, ranges[i].from);
+    }
+    long search_to(size_t i) const {
+        return std::min(r.size() - length(i) - 1, ranges[i].to);
+    }
+
+    // The calls whose search a sound placed at p by call `owner` touched look again.
+    void touched(long p, size_t owner, std::vector<bool> &stale) const {
+        const long end = p + length(owner);
+        for (size_t i = 0; i < events.size(); i++) {
+            stale[i] = stale[i] || (ranges[i].from < end && p < ranges[i].to + length(i));
+        }
+    }
+
+    // Two open calls of one sound whose searches meet, when neither stands out alone: one of the
+    // first call's best places taken out on trial, its twin must then stand out in what is
+    // left, and the first call again once the twin is taken out instead. Both are then placed,
+    // the earlier call at the earlier place.
+    bool place_pair(residual &res, std::vector<bool> &open, std::vector<bool> &stale) {
+        for (size_t i = 0; i < events.size(); i++) {
+            if (!open[i]) {
+                continue;
+            }
+            for (size_t j = 0; j < events.size(); j++) {
+                if (j == i || !open[j] || events[j].sound != events[i].sound ||
+                    ranges[j].from > ranges[i].to || ranges[i].from > ranges[j].to) {
+                    continue;
+                }
+                for (long first_at : peaks(res, i)) {
+                    if (try_pair(res, first_at, i, j, open, stale)) {
+                        return true;
+                    }
+                }
             }
         }
+        return false;
+    }
+
+    // The places in a call's search where its sound matches best, each a local best of the
+    // rough search settled to the sample, at most PAIR_TRIES of them, best first. The sum of
+    // two copies can match best between them, so the best place alone is not enough.
+    std::vector<long> peaks(const residual &res, size_t i) const {
+        const std::vector<double> &t = sounds[events[i].sound].at_recording_rate;
+        const std::vector<double> &c = coarse[events[i].sound];
+        const long from = search_from(i) / COARSE;
+        const long to = search_to(i) / COARSE;
+        std::vector<std::pair<double, long>> rough;
+        for (long q = from; q <= to; q++) {
+            rough.push_back(
+                {correlation([&](size_t k) { return res.coarse[q + k]; }, c), q * COARSE});
+        }
+        std::vector<std::pair<double, long>> local;
+        for (size_t k = 0; k < rough.size(); k++) {
+            const bool above_left = k == 0 || rough[k].first >= rough[k - 1].first;
+            const bool above_right = k + 1 == rough.size() || rough[k].first > rough[k + 1].first;
+            if (above_left && above_right && rough[k].first >= PAIR_CORRELATION) {
+                local.push_back(rough[k]);
+            }
+        }
+        std::sort(local.begin(), local.end(), std::greater<>());
+        std::vector<long> places;
+        for (size_t k = 0; k < local.size() && k < PAIR_TRIES; k++) {
+            const long at = local[k].second;
+            places.push_back(search(res, std::max(search_from(i), at - COARSE),
+                                    std::min(search_to(i), at + COARSE), t, c)
+                                 .onset);
+        }
+        return places;
+    }
+
+    bool try_pair(residual &res, long first_at, size_t i, size_t j, std::vector<bool> &open,
+                  std::vector<bool> &stale) {
+        const std::vector<double> &t = sounds[events[i].sound].at_recording_rate;
+        const std::vector<double> &c = coarse[events[i].sound];
+        residual trial = res;
+        event first = events[i];
+        first.onset = first_at;
+        take_out(r, trial, t, first);
+        const candidate twin = search(trial, search_from(j), search_to(j), t, c);
+        if (twin.score < HEARD_CORRELATION) {
+            return false;
+        }
+        trial = res;
+        event second = events[j];
+        second.onset = twin.onset;
+        take_out(r, trial, t, second);
+        const candidate self = search(trial, search_from(i), search_to(i), t, c);
+        if (self.score < HEARD_CORRELATION) {
+            return false;
+        }
+        const bool in_order = (call_index[i] < call_index[j]) == (self.onset < twin.onset);
+        events[i].onset = in_order ? self.onset : twin.onset;
+        events[j].onset = in_order ? twin.onset : self.onset;
+        for (size_t k : {i, j}) {
+            take_out(r, res, t, events[k]);
+            open[k] = false;
+            touched(events[k].onset, k, stale);
+        }
+        return true;
     }
 
     // Of the open calls of the same sound that could have made the place, the one whose delay
