@@ -12,6 +12,7 @@
 #   sound_env                                the environment a program plays through (for env)
 #   underruns                                the server's count of underruns of the streams
 #   start_sound_game                         lib.sh's start_play through the server, timed
+#   calls name / lone_calls name ms          the game's calls for a sound so far / those alone
 # Nothing of the user's is read: a fresh XDG_RUNTIME_DIR and HOME, no autospawn.
 
 SINK=kpb
@@ -155,6 +156,24 @@ underruns() {
 # calls name: how many times the game has called for that sound so far (the probe's log).
 calls() {
     "$KPB_SOUND_CHECK" calls "$SOUND_DIR/probe" "$DATA" | grep -c "^$1 " || true
+}
+
+# lone_calls name ms: how many calls for the sound came with no other call for it within ms
+# before or after, and at least ms ago: sounds the recording holds on their own.
+lone_calls() {
+    local now
+    now=$("$KPB_SOUND_CHECK" now)
+    "$KPB_SOUND_CHECK" calls "$SOUND_DIR/probe" "$DATA" |
+        awk -v name="$1" -v gap="$2" -v now="$now" '$1 == name { t[n++] = $2 }
+            END {
+                for (i = 0; i < n; i++) {
+                    lone = now - t[i] >= gap
+                    if (i > 0 && t[i] - t[i - 1] < gap) lone = 0
+                    if (i + 1 < n && t[i + 1] - t[i] < gap) lone = 0
+                    c += lone
+                }
+                print c + 0
+            }'
 }
 
 # start_sound_game: lib.sh's start_play with the game's sound through this server, the sound

@@ -23,6 +23,8 @@ source "$(dirname "$0")/sound_server.sh"
 trap 'stop_sound_server; cleanup' EXIT
 
 LATE_MS=1000
+# Calls for one sound closer than this overlap in the recording (the longest sound lasts 0.8 s).
+TWIN_MS=1000
 BITE_WAIT=60
 
 # No device: ALSA's default is a sound server that is not there.
@@ -80,6 +82,13 @@ done
 wait_for_call fall 1
 move 620 470
 wait_for_call dead "$BITE_WAIT"
+# Bites often come in twos a frame or two apart; the recording must also hold one on its own.
+tenths=$((BITE_WAIT * 10))
+while [ "$(lone_calls dead "$TWIN_MS")" -eq 0 ]; do
+    tenths=$((tenths - 1))
+    [ "$tenths" -gt 0 ] || fail "no bite on its own in $BITE_WAIT s"
+    sleep 0.1
+done
 
 # Muting silences what still plays: paused first, so the sounds called so far end whole, and
 # muted during the pause. Then the next shot calls for nothing, and nothing is heard until M
@@ -111,24 +120,38 @@ quit_by_escape "the game with sound"
 [ ! -s "$WORK/err" ] || fail "the game wrote to standard error: $(cat "$WORK/err")"
 
 grep '^event' "$WORK/analysis" | sed 's/^/-- /'
-! grep -q "not heard" "$WORK/analysis" || fail "sounds not heard: $(grep 'not heard' "$WORK/analysis")"
-# Heard after its call, not too late, in the order of the calls, at the file's loudness (each
-# heard alone: over others the fit's share only estimates it).
-awk -v late=$LATE_MS '
+# Every call for a sound is heard after it, not too late, in the order of the calls, at the
+# file's loudness. Two calls for one sound within TWIN_MS sum to what the analysis cannot always
+# take apart (copies of the bite 70 ms apart match either copy poorly), so such twins are left
+# out, and a call of each sound on its own (waited for above) stands for them. The loudness is
+# judged on sounds heard alone and whole: over others the fit's share only estimates it, and a
+# sound that a loaded machine broke up (gaps: the library's sound thread came late, which make
+# sound-latency counts) is quieter by what it lost.
+awk -v late=$LATE_MS -v twin="$TWIN_MS" '
+    NR == FNR && $1 == "event" { n++; name[n] = $3; at[n] = $5; next }
+    NR != FNR && FNR == 1 {
+        for (i = 1; i <= n; i++) {
+            for (j = 1; j <= n; j++) {
+                if (j != i && name[j] == name[i] && (at[j] - at[i]) ^ 2 < twin ^ 2) twinned[i] = 1
+            }
+        }
+    }
     $1 == "event" {
-        n++
+        k++
+        if (twinned[k]) next
+        if ($6 == "not") { print "the " $3 " sound called at " $5 " ms not heard"; bad = 1; next }
         if ($9 < -1 || $9 > late) { print "the " $3 " sound came " $9 " ms after its call"; bad = 1 }
-        if (n > 1 && $5 > call_prev && $7 < onset_prev - 1) {
+        if (seen && $5 > call_prev && $7 < onset_prev - 1) {
             print "the " $3 " sound came before the sound called earlier"; bad = 1
         }
-        if ($12 != "(over" && ($11 < -1 || $11 > 1)) {
+        if ($12 == "gaps" && $13 == 0 && ($11 < -1 || $11 > 1)) {
             print "the " $3 " sound at " $11 " dB of its file"; bad = 1
         }
-        call_prev = $5; onset_prev = $7
+        seen = 1; call_prev = $5; onset_prev = $7
     }
-    END { exit bad }' "$WORK/analysis" >"$WORK/faults" || fail "$(cat "$WORK/faults")"
+    END { exit bad }' "$WORK/analysis" "$WORK/analysis" >"$WORK/faults" || fail "$(cat "$WORK/faults")"
 for name in fire reload fall dead; do
-    grep -q "^event [0-9]* $name " "$WORK/analysis" || fail "no $name sound heard"
+    grep -q "^event [0-9]* $name call [0-9.]* onset" "$WORK/analysis" || fail "no $name sound heard"
 done
 read -r peak <<<"$(awk '$1 == "quiet" { print $5 }' "$WORK/analysis")"
 [ "${peak:-1}" -le 1 ] || fail "heard something while muted: peak $peak"
