@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh" "$@" || exit 1
 # expect_refusal file line: runs the game on the spoiled copy and checks its whole output.
 expect_refusal() {
     start_game "$WORK/data"
-    wait_exit 10
+    wait_exit "$WAIT_SECONDS"
     [ "$GAME_STATUS" -eq 1 ] || fail "$1: exit status $GAME_STATUS: $(cat "$WORK/err")"
     printf '%s\n' "$2" | diff - "$WORK/err" >&2 || fail "$1: not the one expected line"
     [ ! -s "$WORK/out" ] || fail "$1: something on standard output"

@@ -14,7 +14,7 @@ fresh_copy() {
 fresh_copy
 rm "$WORK/data/fx.dat"
 start_game "$WORK/data"
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 [ "$GAME_STATUS" -eq 1 ] || fail "missing fx.dat: exit status $GAME_STATUS"
 printf 'kill-plovek-bug: fx.dat: file is missing\n' | diff - "$WORK/err" >&2 ||
     fail "missing fx.dat: not the one expected line on standard error"
@@ -42,7 +42,7 @@ wait_exit 15
 # Without a display the library cannot start at all; it must not get as far as a screen mode.
 (cd "$DATA" && env -u DISPLAY "$GAME" >"$WORK/out" 2>"$WORK/err") &
 GAME_PID=$!
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 [ "$GAME_STATUS" -eq 1 ] || fail "no display: exit status $GAME_STATUS"
 [ "$(game_lines)" = "kill-plovek-bug: graphics library: no display or console to run on" ] ||
     fail "no display: $(cat "$WORK/err")"

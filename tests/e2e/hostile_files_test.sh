@@ -17,7 +17,7 @@ refused() {
     local what=$1
     shift
     start_game "$WORK/data"
-    wait_exit 10
+    wait_exit "$WAIT_SECONDS"
     [ "$GAME_STATUS" -eq 1 ] || fail "$what: exit status $GAME_STATUS: $(cat "$WORK/err")"
     printf '%s\n' "$@" | diff - "$WORK/err" >&2 || fail "$what: not the expected lines"
     [ ! -s "$WORK/out" ] || fail "$what: something on standard output"
@@ -64,7 +64,7 @@ rm -rf "$WORK/empty"
 mkdir "$WORK/empty"
 (cd "$WORK/empty" && exec "$GAME" >"$WORK/out" 2>"$WORK/err") &
 GAME_PID=$!
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 [ "$GAME_STATUS" -eq 1 ] || fail "wrong folder: exit status $GAME_STATUS"
 printf '%s\n' "kill-plovek-bug: logo.pcx: file is missing" \
     "kill-plovek-bug: none of the game's ten files is in $WORK/empty: start it with the launcher kill-plovek-bug once installed, or with make play in its source tree" |

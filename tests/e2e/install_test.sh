@@ -119,7 +119,7 @@ sed 's/ *$//' "$WORK/out" | diff "$WORK/expected" - >&2 ||
 # The game reads the installed files, not those of the folder it was called from.
 rm "$TREE/share/$NAME/fx.dat"
 start_game "$DATA"
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 [ "$GAME_STATUS" -eq 1 ] || fail "installed fx.dat missing: exit status $GAME_STATUS"
 grep -qx "$NAME: fx.dat: file is missing" "$WORK/err" ||
     fail "installed fx.dat missing: $(cat "$WORK/err")"

@@ -81,7 +81,7 @@ grep -qxF "  $folder/" "$WORK/help" || fail "--help names another folder: $(cat 
 start_game
 wait_for_game 10 >/dev/null
 kill -TERM "$GAME_PID"
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 [ "$GAME_STATUS" -eq 0 ] || fail "the game itself: status $GAME_STATUS: $(cat "$WORK/err")"
 cp "$WORK/out" "$WORK/expected"
 # Whatever the sound's start says, the launcher adds nothing to it.
@@ -103,7 +103,7 @@ wait_for_notifications 1 10
 start_game
 wait_for_game 10 >/dev/null
 kill -TERM "$GAME_PID"
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 [ "$GAME_STATUS" -eq 0 ] || fail "SIGTERM to the launcher: status $GAME_STATUS: $(cat "$WORK/err")"
 cmp "$WORK/expected" "$WORK/out" >&2 || fail "SIGTERM to the launcher: the texts differ"
 wait_for_notifications 2 10
@@ -111,7 +111,7 @@ wait_for_notifications 2 10
 # The game ended by a signal: the launcher ends with the shell's status for it, no texts.
 start_game
 kill -SEGV "$(wait_for_game 10)"
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 [ "$GAME_STATUS" -eq $((128 + 11)) ] || fail "a game ended by SIGSEGV: launcher status $GAME_STATUS"
 grep -qx "$NAME: ended by signal 11" "$WORK/err" || fail "ended by SIGSEGV: $(cat "$WORK/err")"
 [ ! -s "$WORK/out" ] || fail "ended by SIGSEGV, yet texts: $(cat "$WORK/out")"
@@ -122,7 +122,7 @@ grep -qx "$NAME: ended by signal 11" "$WORK/err" || fail "ended by SIGSEGV: $(ca
 GAME_PID=$!
 wait_for_game 10 >/dev/null
 kill -TERM "$GAME_PID"
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 [ "$GAME_STATUS" -eq 1 ] || fail "into /dev/full: status $GAME_STATUS: $(cat "$WORK/err")"
 echo "$NAME: standard output: No space left on device" | cat "$WORK/expected_err" - |
     cmp -s - "$WORK/err" || fail "into /dev/full: $(cat "$WORK/err")"

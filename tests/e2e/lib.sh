@@ -308,7 +308,7 @@ game_lines() {
 # standard error; `what` starts the words of a failure.
 quit_by_escape() {
     key Escape
-    wait_exit 10
+    wait_exit "$WAIT_SECONDS"
     [ "$GAME_STATUS" -eq 0 ] || fail "$1: exit status $GAME_STATUS after Escape: $(cat "$WORK/err")"
     [ -z "$(game_lines)" ] || fail "$1: $(cat "$WORK/err")"
 }

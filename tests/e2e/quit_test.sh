@@ -35,7 +35,7 @@ quits() {
     local asked took
     asked=$(now)
     ask "$1"
-    wait_exit 10
+    wait_exit "$WAIT_SECONDS"
     took=$(awk -v a="$asked" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }')
     note "ended $took s after the request"
     awk -v t="$took" -v most="$EXIT_SECONDS" 'BEGIN { exit !(t <= most) }' ||
@@ -70,7 +70,7 @@ dies() {
         sleep "1.$((RANDOM % 5))"
         xdotool keyup Return
         kill -"$1" "$GAME_PID"
-        wait_exit 10
+        wait_exit "$WAIT_SECONDS"
         [ "$GAME_STATUS" -eq $((128 + $2)) ] || fail "$1, run $run: status $GAME_STATUS"
         grep -qx "kill-plovek-bug: ended by signal $2" "$WORK/err" ||
             fail "$1, run $run: no line: $(cat "$WORK/err")"

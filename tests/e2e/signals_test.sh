@@ -30,7 +30,7 @@ for ms in 0 1 2 5 10 20 50; do
             start_game
             "$SEND_SIGNAL" "$GAME_PID" "$GAME" "$(kill -l "$signal")" "$ms" ||
                 fail "SIG$signal at $ms ms: the game never held the signal"
-            wait_exit 10
+            wait_exit "$WAIT_SECONDS"
             closed_cleanly "SIG$signal at $ms ms, run $run"
             head -1 "$WORK/out" | grep -qx 'Your Best Score : 0 ' ||
                 fail "SIG$signal at $ms ms: $(head -1 "$WORK/out")"
@@ -42,7 +42,7 @@ note "SIGTERM and SIGINT at 0 to 50 ms: $RUNS runs each, all quit cleanly"
 for ((run = 1; run <= RUNS; run++)); do
     start_play
     "$SEND_SIGNAL" "$GAME_PID" "$GAME" "$(kill -l TERM)" 0 200 2 2>/dev/null
-    wait_exit 10
+    wait_exit "$WAIT_SECONDS"
     closed_cleanly "200 SIGTERMs in play, run $run"
 done
 note "200 SIGTERMs 2 ms apart in play: $RUNS runs, all quit cleanly"

@@ -38,7 +38,7 @@ wait_logo
 key Return
 wait_play
 key Escape
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 [ "$GAME_STATUS" -eq 0 ] || fail "without a sound device: status $GAME_STATUS: $(cat "$WORK/err")"
 printf '%s\n' "$NO_SOUND_LINE" | diff - "$WORK/err" >&2 ||
     fail "without a sound device: not the one line on standard error"

@@ -23,7 +23,7 @@ rm -f "$WORK/probe"
 GAME_PID=$!
 wait_logo
 kill -TERM "$GAME_PID"
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 [ "$GAME_STATUS" -eq 0 ] || fail "standard error closed: status $GAME_STATUS"
 [ "$(wc -l <"$WORK/out")" -eq 6 ] || fail "standard error closed: no closing texts"
 note "standard error closed: plays and quits"
@@ -34,7 +34,7 @@ rm -f "$WORK/probe"
 GAME_PID=$!
 wait_logo
 kill -TERM "$GAME_PID"
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 [ "$GAME_STATUS" -eq 1 ] || fail "standard output full: status $GAME_STATUS"
 [ "$(game_line)" = "kill-plovek-bug: standard output: No space left on device" ] ||
     fail "standard output full: $(game_line)"
@@ -73,7 +73,7 @@ for limit in "${limits[@]}"; do
     [ "$who" = user ] && runner=("${as_user[@]}")
     # shellcheck disable=SC2086
     start_under "${runner[@]}" $command
-    wait_exit 10
+    wait_exit "$WAIT_SECONDS"
     [ "$GAME_STATUS" -eq 1 ] || fail "$what: status $GAME_STATUS, $(game_line)"
     game_line | grep -Eqx "kill-plovek-bug: $line.*" || fail "$what: $(cat "$WORK/err")"
     [ "$(game_line | wc -l)" -eq 1 ] || fail "$what: $(game_line)"

@@ -34,7 +34,7 @@ sleep 5 # with the moves, well over 250 frames of play
 xdotool keydown Escape
 sleep 0.15
 xdotool keyup Escape
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 # From the last frame, the one that took Escape, to the program's exit, on the game's own clock:
 # the script's own delays on a loaded machine (starting xdotool, noticing the end) stay out.
 took=$(awk '$1 == "copy" { last = $2 } $1 == "end" { printf "%.2f", ($2 - last) / 1000 }' \

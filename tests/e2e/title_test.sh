@@ -36,7 +36,7 @@ done
 note "after the first round, $((tenths / 10)) s in: '$title'"
 
 key Escape
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape"
 printf '%s\n' "Your Best Score : 0 " "Kill Plovek Bug. ver 0.0002 beta :) " \
     "Code, pictures and sounds: the Kill Plovek Bug team" \

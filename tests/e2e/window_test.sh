@@ -155,7 +155,7 @@ read -r px py <<<"$(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).
 kill -0 "$GAME_PID" || fail "the game ended"
 
 key Escape
-wait_exit 10
+wait_exit "$WAIT_SECONDS"
 [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape"
 grep -q '^Your Best Score : [0-9]* $' "$WORK/out" || fail "closing texts: $(head -1 "$WORK/out")"
 note "passed"
