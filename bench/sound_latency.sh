@@ -32,7 +32,7 @@ SOUND_PROBE_LIB=$BUILD/tests/libkpb-sound-probe.so
 # lib.sh waits on what the game has seen, through its input probe.
 export KPB_INPUT_PROBE_LIB=$BUILD/tests/libkpb-input-probe.so
 OUT=$(mktemp -d /tmp/kpb-sound-latency.XXXXXX)
-XVFB_PID=""
+BENCH_XVFB_PID=""
 STRESS_PID=""
 
 bench_fail() {
@@ -47,7 +47,7 @@ done
 
 # A display of its own: lib.sh needs one before it is sourced.
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$OUT/display" 2>/dev/null &
-XVFB_PID=$!
+BENCH_XVFB_PID=$!
 for _ in $(seq 100); do
     [ -s "$OUT/display" ] && break
     sleep 0.1
@@ -70,7 +70,7 @@ bench_cleanup() {
     stop_load
     stop_game
     [ -z "$SOUND_DIR" ] || stop_sound_server
-    [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null
+    [ -z "$BENCH_XVFB_PID" ] || kill "$BENCH_XVFB_PID" 2>/dev/null
     cleanup
     [ -n "${KEEP_SHOTS:-}" ] || rm -rf "$OUT"
 }
@@ -121,7 +121,8 @@ run_server() {
     local runs
     runs=$(underruns "$mark")
     # PipeWire logs no underruns: there the driver's own count stands for the server's.
-    [ "$server" = pulseaudio ] || runs=$(awk '$1 == "write" && $4 < 0' "$SOUND_DIR/probe" | wc -l)
+    # (-32 is EPIPE, the underrun ALSA reports to a write.)
+    [ "$server" = pulseaudio ] || runs=$(awk '$1 == "write" && $4 == -32' "$SOUND_DIR/probe" | wc -l)
     quit_by_escape "$server"
     "$KPB_SOUND_CHECK" analyse "$SOUND_DIR/monitor.raw" "$SOUND_DIR/monitor.stamps" \
         "$SOUND_DIR/probe" "$DATA" "$SINK_RATE" >"$SOUND_DIR/analysis" ||
@@ -130,7 +131,7 @@ run_server() {
     grep -E "^(heard|loudness|peak)" "$SOUND_DIR/analysis" | sed "s/^/  ($server) /"
     awk -v server="$server" '$1 == "write" {
             if (n++ > 0 && $2 - last > longest) longest = $2 - last
-            last = $2; xruns += $4 < 0
+            last = $2; xruns += $4 == -32
         }
         END { printf "  (%s) driver: %d writes, %d underruns reported by ALSA, longest wait between two %.0f ms\n",
             server, n, xruns, longest }' "$SOUND_DIR/probe"
