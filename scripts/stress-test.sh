@@ -4,10 +4,12 @@
 # the suite passes on a loaded machine. Each run clones the committed tree afresh, runs
 # make test in it with stress-ng beside it, and prints its result, its time and its slowest
 # tests; the last line sums the runs up. The exit status is 0 only when every run passed.
-#   scripts/stress-test.sh [--runs N] [--taskset] [--slowest N] [--keep]
-#     --runs N     how many runs, one after another (default 1)
-#     --taskset    the runs and the load on cores 0 and 1 only (taskset -c 0,1 make test,
-#                  stress-ng --cpu 2 --taskset 0,1): a small machine, fully loaded
+#   scripts/stress-test.sh [--runs N] [--taskset] [--cores LIST] [--slowest N] [--keep]
+#     --runs N      how many runs, one after another (default 1)
+#     --taskset     the runs and the load on cores 0 and 1 only (taskset -c 0,1 make test,
+#                   stress-ng --cpu 2 --taskset 0,1): a small machine, fully loaded
+#     --cores LIST  the same on the cores listed (taskset's form, 2-14): a smaller machine,
+#                   fully loaded, beside another run on the other cores
 #     --slowest N  how many of the slowest tests to list per run (default 5)
 #     --keep       keep each run's clone too (its log is always kept, in build/stress-logs/)
 # Without --taskset the load is stress-ng --cpu $(nproc): one busy worker on every core.
@@ -15,17 +17,18 @@ set -euo pipefail
 
 ROOT=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 RUNS=1
-TASKSET=""
+CORES=""
 SLOWEST=5
 KEEP=""
 while [ $# -gt 0 ]; do
     case $1 in
     --runs) RUNS=$2 && shift ;;
-    --taskset) TASKSET=yes ;;
+    --taskset) CORES=0,1 ;;
+    --cores) CORES=$2 && shift ;;
     --slowest) SLOWEST=$2 && shift ;;
     --keep) KEEP=yes ;;
     *)
-        sed -n '7,13p' "$0" | sed 's/^# \{0,1\}//' >&2
+        sed -n '7,15p' "$0" | sed 's/^# \{0,1\}//' >&2
         exit 2
         ;;
     esac
@@ -52,10 +55,11 @@ finish() {
 trap finish EXIT
 trap 'exit 130' INT TERM
 
-if [ -n "$TASKSET" ]; then
-    load=(stress-ng --cpu 2 --taskset 0,1 --quiet)
-    pin=(taskset -c 0,1)
-    what="cores 0 and 1 only, stress-ng --cpu 2 on them"
+if [ -n "$CORES" ]; then
+    count=$(taskset -c "$CORES" nproc)
+    load=(stress-ng --cpu "$count" --taskset "$CORES" --quiet)
+    pin=(taskset -c "$CORES")
+    what="cores $CORES only, stress-ng --cpu $count on them"
 else
     load=(stress-ng --cpu "$(nproc)" --quiet)
     pin=()
