@@ -13,6 +13,7 @@
 #include "shell/round.h"
 #include "support/allegro_env.h"
 #include "support/scratch.h"
+#include "support/stream_text.h"
 
 #include <gtest/gtest.h>
 
@@ -239,16 +240,6 @@ struct run_result {
     std::string out, err;
 };
 
-std::string read_all(std::FILE *f) {
-    std::string s;
-    std::rewind(f);
-    for (int c; (c = std::fgetc(f)) != EOF;) {
-        s += static_cast<char>(c);
-    }
-    std::fclose(f);
-    return s;
-}
-
 run_result run_with(std::vector<const char *> args, std::FILE *out = nullptr) {
     args.insert(args.begin(), "kill-plovek-bug");
     const bool own_out = out == nullptr;
@@ -259,11 +250,11 @@ run_result run_with(std::vector<const char *> args, std::FILE *out = nullptr) {
     const int status = handle_arguments(static_cast<int>(args.size()), args.data(), out, err);
     std::string written;
     if (own_out) {
-        written = read_all(out);
+        written = read_and_close(out);
     } else {
         std::fclose(out);
     }
-    return {status, written, read_all(err)};
+    return {status, written, read_and_close(err)};
 }
 
 // A scratch folder of this test's own as the working directory, the data folder again after.

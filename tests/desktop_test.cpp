@@ -17,7 +17,9 @@
 #include "shell/round.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
+#include "support/round_tick.h"
 #include "support/sound_log.h"
+#include "support/stream_text.h"
 
 #include <gtest/gtest.h>
 
@@ -48,21 +50,10 @@ class DesktopTest : public ::testing::Test {
     }
 };
 
-// One tick as the round loop runs it, minus the screen: a frame of play or a tick of the
-// pause, then the pause requests carried out.
-void tick() {
-    if (game_paused != 0) {
-        pause_work();
-    } else {
-        frame_work();
-    }
-    act_on_requests();
-}
-
 // A key of the game's rules, held for one tick.
 void tap(int k) {
     key[k] = 1;
-    tick();
+    round_tick();
     key[k] = 0;
 }
 
@@ -74,7 +65,7 @@ void press(int k) {
 
 void tap_p() {
     press(KEY_P);
-    tick();
+    round_tick();
 }
 
 // ---- The desktop keys ----
@@ -165,7 +156,7 @@ void input_of_frame(int f) {
 void play_frames(int from, int to) {
     for (int f = from; f < to; f++) {
         input_of_frame(f);
-        tick();
+        round_tick();
     }
 }
 
@@ -186,7 +177,7 @@ TEST_F(DesktopTest, APausedRoundEndsAsTheSameRoundUnpaused) {
     for (int i = 0; i < 30; i++) {
         set_mouse(50 + i * 10, 300, i % 2 == 0 ? LEFT_BUTTON | RIGHT_BUTTON : 0);
         key[KEY_1 + i % 3] = 1;
-        tick();
+        round_tick();
         key[KEY_1 + i % 3] = 0;
     }
     EXPECT_TRUE(sounds_played().empty());
@@ -207,19 +198,19 @@ TEST_F(DesktopTest, AButtonLetGoDuringThePauseActsOnNothingAfterIt) {
         run_frame(); // held before the pause
         tap_p();
         set_mouse(320, 240, 0);
-        tick(); // let go while paused
+        round_tick(); // let go while paused
         tap_p();
         ASSERT_EQ(game_paused, 0);
-        tick();
-        tick();
+        round_tick();
+        round_tick();
         EXPECT_EQ(player.remain, 4);
         EXPECT_EQ(cnt_weapon, 0);
         EXPECT_TRUE(sounds_played().empty());
         // And a click after the resume acts as ever.
         set_mouse(320, 240, button);
-        tick();
+        round_tick();
         set_mouse(320, 240, 0);
-        tick();
+        round_tick();
         EXPECT_EQ(player.remain, button == LEFT_BUTTON ? 3 : MAGAZINE_SIZE);
     }
 }
@@ -234,11 +225,11 @@ TEST_F(DesktopTest, EscapeAndAQuitRequestEndTheGameWhilePaused) {
 TEST_F(DesktopTest, LosingTheFocusPausesAndOnlyPResumes) {
     run_frame();
     focus_lost = 1;
-    tick();
+    round_tick();
     ASSERT_EQ(game_paused, 1);
     focus_lost = 1; // lost again while paused: still paused
-    tick();
-    tick();
+    round_tick();
+    round_tick();
     EXPECT_EQ(game_paused, 1);
     tap_p();
     EXPECT_EQ(game_paused, 0);
@@ -365,16 +356,7 @@ run_result run_with(std::vector<const char *> args) {
     std::FILE *out = std::tmpfile();
     std::FILE *err = std::tmpfile();
     const int status = handle_arguments(static_cast<int>(args.size()), args.data(), out, err);
-    const auto text = [](std::FILE *f) {
-        std::string s;
-        std::rewind(f);
-        for (int c; (c = std::fgetc(f)) != EOF;) {
-            s += static_cast<char>(c);
-        }
-        std::fclose(f);
-        return s;
-    };
-    return {status, text(out), text(err)};
+    return {status, read_and_close(out), read_and_close(err)};
 }
 
 TEST(Arguments, NoneMeansPlay) {

@@ -15,6 +15,7 @@
 #include "shell/start.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
+#include "support/round_tick.h"
 #include "support/sound_log.h"
 
 #include <gtest/gtest.h>
@@ -61,16 +62,6 @@ class MuteTest : public ::testing::Test {
     }
 };
 
-// A tick as the round loop runs it, minus the screen and the wait.
-void tick() {
-    if (game_paused != 0) {
-        pause_work();
-    } else {
-        frame_work();
-    }
-    act_on_requests();
-}
-
 // The title screen's wait, one pass.
 void title_pass() {
     act_on_title_presses();
@@ -112,13 +103,14 @@ TEST_F(MuteTest, MTogglesInPlayInAPauseAndOnTheTitleAndTheTitleSaysSo) {
         void (*step)();
         bool pause_first;
     };
-    for (const moment &m : {moment{"in play", tick, false}, moment{"paused", tick, true},
-                            moment{"on the title", title_pass, false}}) {
+    for (const moment &m :
+         {moment{"in play", round_tick, false}, moment{"paused", round_tick, true},
+          moment{"on the title", title_pass, false}}) {
         SCOPED_TRACE(m.name);
         reset();
         show_best_in_title(7);
         if (m.pause_first) {
-            tap(KEY_P, tick);
+            tap(KEY_P, round_tick);
             ASSERT_EQ(game_paused, 1);
         }
         tap(KEY_M, m.step);
@@ -130,14 +122,14 @@ TEST_F(MuteTest, MTogglesInPlayInAPauseAndOnTheTitleAndTheTitleSaysSo) {
         EXPECT_EQ(game_paused, m.pause_first ? 1 : 0);
     }
     // A round's end keeps the mark while muted.
-    tap(KEY_M, tick);
+    tap(KEY_M, round_tick);
     show_best_in_title(9);
     EXPECT_EQ(window_title, std::string(GAME_NAME) + " \xe2\x80\x94 best 9 \xe2\x80\x94 muted");
 }
 
 // Muted, play goes on as ever but the library is never asked to play; unmuted, it is again.
 TEST_F(MuteTest, MutedTheShotsReloadsFallsAndBitesPlayNothing) {
-    tap(KEY_M, tick);
+    tap(KEY_M, round_tick);
     shoot();
     set_mouse(320, 240, RIGHT_BUTTON);
     run_frame();
@@ -148,25 +140,25 @@ TEST_F(MuteTest, MutedTheShotsReloadsFallsAndBitesPlayNothing) {
     EXPECT_EQ(player.remain, MAGAZINE_SIZE);
     EXPECT_EQ(cnt_weapon, 1);
     EXPECT_TRUE(sounds_played().empty());
-    tap(KEY_M, tick);
+    tap(KEY_M, round_tick);
     shoot();
     EXPECT_EQ(samples_played(), std::vector<const SAMPLE *>{fire_sample});
 }
 
 // The sign reads "muted" while muted, whether M came before the pause or during it.
 TEST_F(MuteTest, ThePausedSignSaysMuted) {
-    tap(KEY_P, tick);
+    tap(KEY_P, round_tick);
     ASSERT_EQ(game_paused, 1);
     const int plain_corner = corner_letters();
-    tap(KEY_M, tick);
+    tap(KEY_M, round_tick);
     EXPECT_GT(corner_letters(), plain_corner + 20);
-    tap(KEY_M, tick);
+    tap(KEY_M, round_tick);
     EXPECT_EQ(corner_letters(), plain_corner);
-    tap(KEY_M, tick);
-    tap(KEY_P, tick);
+    tap(KEY_M, round_tick);
+    tap(KEY_P, round_tick);
     ASSERT_EQ(game_paused, 0);
-    tick();
-    tap(KEY_P, tick);
+    round_tick();
+    tap(KEY_P, round_tick);
     ASSERT_EQ(game_paused, 1);
     EXPECT_GT(corner_letters(), plain_corner + 20);
 }

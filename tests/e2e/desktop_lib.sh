@@ -201,3 +201,15 @@ logo_shown() {
 wait_for_logo() {
     wait_until 30 "the logo" logo_shown
 }
+
+# Past the logo and out by Escape: Enter and Escape in turn until the game has ended (Escape
+# does nothing on the logo, Enter does nothing in play).
+enter_then_escape() {
+    local limit=$((SECONDS + 60))
+    while kill -0 "$GAME_PID" 2>/dev/null; do
+        [ "$SECONDS" -lt "$limit" ] || fail "$1: Enter and Escape never ended the game"
+        key Return
+        key Escape
+    done
+    wait_exit 1
+}

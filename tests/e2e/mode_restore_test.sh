@@ -40,18 +40,6 @@ a_guard() {
     [ -n "$(guards)" ]
 }
 
-# Past the logo and out by Escape: Enter and Escape in turn until the game has ended (Escape
-# does nothing on the logo, Enter does nothing in play).
-enter_then_escape() {
-    local limit=$((SECONDS + 60))
-    while kill -0 "$GAME_PID" 2>/dev/null; do
-        [ "$SECONDS" -lt "$limit" ] || fail "$1: Enter and Escape never ended the game"
-        key Return
-        key Escape
-    done
-    wait_exit 1
-}
-
 # case name expected-status: a game started and in full screen, ended by the named way out.
 end_by() {
     case $1 in

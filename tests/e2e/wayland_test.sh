@@ -53,14 +53,7 @@ wait_until 30 "full screen again after F11 in the window" is_shown_as full
 xserver_alive
 note "F11 in the window: full screen again"
 
-# Escape does nothing on the logo, Enter nothing in play: both in turn until the game ends.
-limit=$((SECONDS + 60))
-while kill -0 "$GAME_PID" 2>/dev/null; do
-    [ "$SECONDS" -lt "$limit" ] || fail "Enter and Escape never ended the game"
-    key Return
-    key Escape
-done
-wait_exit 1
+enter_then_escape "in play"
 [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape: $(cat "$WORK/err")"
 grep -q '^Your Best Score : [0-9]* $' "$WORK/out" || fail "closing texts: $(head -1 "$WORK/out")"
 xserver_alive
