@@ -184,11 +184,16 @@ left=$(cd "$R" && find . ! -type d ! -path './var/lib/dpkg/*')
 [ -z "$left" ] && [ ! -e "$R/usr" ] || fail "dpkg -r left: $left $(ls "$R")"
 
 # autopkgtest installs the package on the machine it tests: only as root, and only where no
-# kill-plovek-bug of another build is installed, which it would replace.
+# kill-plovek-bug of another build is installed, which it would replace. Two suites run side by
+# side on one machine would install and purge the same package under each other: the check and
+# the test hold a lock of the machine's (3), one suite after the other.
+exec 3>/tmp/kill-plovek-bug-autopkgtest.lock
 if ! command -v autopkgtest >/dev/null; then
     note "autopkgtest skipped: not installed (scripts/install-deps.sh deb installs it)"
 elif [ "$(id -u)" -ne 0 ]; then
     note "autopkgtest skipped: its null testbed installs the package on this machine, which needs root"
+elif ! flock -w 1800 3; then
+    fail "waited 30 min for another suite's autopkgtest on this machine"
 elif dpkg-query -W -f='${Status}' "$NAME" 2>/dev/null | grep -q 'ok installed'; then
     note "autopkgtest skipped: $NAME is installed on this machine, and the test would replace it"
 else
@@ -207,4 +212,5 @@ else
         grep -qx "$t" "$WORK/autopkgtest.log" || fail "autopkgtest: no '$t': $(tail -n 30 "$WORK/autopkgtest.log")"
     done
 fi
+exec 3>&-
 note "passed"
