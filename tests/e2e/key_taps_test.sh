@@ -43,12 +43,6 @@ full_playing() {
     ! full_paused
 }
 
-# The table, not the logo, in the frame.
-in_play() {
-    convert "$(shot play)" -crop "640x480+$FULL_X+$FULL_Y" +repage "$WORK/play_frame.png"
-    [ "$(changed_pixels "$WORK/play_frame.png" "$DATA/logo.pcx" 640x480+0+0)" -gt 100000 ]
-}
-
 tap_p() {
     xdotool keydown p sleep 0.005 keyup p
 }
@@ -65,9 +59,11 @@ start_game
 wait_for_logo
 wait_until 30 "the keyboard held by the full screen" input_held
 # Alt+Enter on the title is Enter: it leaves the logo and switches nothing. The first frame
-# would have switched before the table showed.
+# would have switched before the table showed. The frames of play, not a picture that is no
+# longer the logo, tell that the logo is gone: the logo fades out first, and the presses made
+# while it fades are let go with the keys that left it, so a tap of P then would be lost.
 xdotool keydown Alt_L keydown Return sleep 0.15 keyup Return keyup Alt_L
-wait_until 30 "play after Alt+Enter on the logo" in_play
+wait_play
 ready_in full || fail "Alt+Enter on the logo switched the display"
 
 start=$SECONDS
