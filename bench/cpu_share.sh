@@ -13,8 +13,8 @@
 # line the pair with the median ratio.
 #
 # Then the same again with sound: both programs play through a PulseAudio server of their own
-# with a null sink (tests/e2e/sound_server.sh), so the library's ALSA driver and its mixer run in
-# both, and the game's sounds are mixed as they play. Without PulseAudio that part says why
+# with a null sink (tests/e2e/sound_server.sh), both through the game's own sound device (its
+# feed into ALSA and the library's mixer), and the game's sounds are mixed as they play. Without PulseAudio that part says why
 # it was left out.
 
 set -u

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The plain library loop a game of this shape starts from: the library in the game's 640x480
-// 8-bit mode with mouse and keyboard, the sound as the library sets it up by itself (digital,
-// autodetected, silent where there is no device), a 40 ms timer, a 640x480 off-screen frame
-// copied to the screen after the retrace wait, and the wait for the next tick resting 1 ms at
-// a time.
+// 8-bit mode with mouse and keyboard, the game's own sound device (our feed into ALSA with the
+// game's mixer settings, silent where there is no device: the sound costs the same in both, so
+// the comparison is of the loops), a 40 ms timer, a 640x480 off-screen frame copied to the
+// screen after the retrace wait, and the wait for the next tick resting 1 ms at a time.
 // bench/cpu_share.sh runs it beside the game, with the same input, and compares their shares
 // of a core. Runs until it is killed.
+#include "platform/sound_device.h"
+
 #include <allegro.h>
 
 #include <atomic>
@@ -32,7 +34,7 @@ int main() {
     install_int_ex(on_tick, FRAME_TICKS);
     install_mouse();
     install_keyboard();
-    install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr);
+    start_sound_device();
     BITMAP *frame = create_bitmap(FRAME_W, FRAME_H);
     clear_bitmap(frame);
     for (;;) {
