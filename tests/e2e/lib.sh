@@ -45,6 +45,16 @@ note() {
     echo "-- $*"
 }
 
+# not_with_sanitizer what: ends a script that preloads a library of its own into the game with a
+# pass in the sanitized build, whose runtime must come first in the process (the preloaded
+# library would not); what says which of the library's jobs needs that place.
+not_with_sanitizer() {
+    if [ -n "${ASAN_OPTIONS:-}" ]; then
+        note "not run in the sanitized build: $*"
+        exit 0
+    fi
+}
+
 # ms: milliseconds since the epoch, without a process of its own.
 ms() {
     echo $((${EPOCHREALTIME/./} / 1000))

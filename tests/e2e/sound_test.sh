@@ -13,11 +13,7 @@ source "$(dirname "$0")/lib.sh" "$@" || exit 1
 SOUND_PROBE_LIB=${KPB_SOUND_PROBE_LIB:-}
 [ -f "$SOUND_PROBE_LIB" ] || fail "no sound probe library in KPB_SOUND_PROBE_LIB"
 [ -x "${KPB_SOUND_CHECK:-}" ] || fail "no sound checker in KPB_SOUND_CHECK"
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    # The sanitizer's runtime must come first in the process; the preloaded probe would not.
-    note "not run in the sanitized build"
-    exit 0
-fi
+not_with_sanitizer "the sound probe is preloaded"
 SOUND_DIR=$WORK/sound
 source "$(dirname "$0")/sound_server.sh"
 trap 'stop_sound_server; cleanup' EXIT

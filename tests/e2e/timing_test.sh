@@ -19,11 +19,7 @@ PROBE=${KPB_LAG_PROBE:-}
 CLOCK_LIB=${KPB_FRAME_CLOCK_LIB:-}
 [ -x "$PROBE" ] || fail "no lag probe in KPB_LAG_PROBE"
 [ -f "$CLOCK_LIB" ] || fail "no frame clock library in KPB_FRAME_CLOCK_LIB"
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    # The sanitizer's allocator must come first in the process; the preloaded one would not.
-    note "not run in the sanitized build"
-    exit 0
-fi
+not_with_sanitizer "the frame clock, which counts allocations, is preloaded"
 
 FRAMES=250
 MOVES=30
