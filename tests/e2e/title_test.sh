@@ -23,13 +23,20 @@ status=$?
     fail "an unknown argument: $(cat "$WORK/bad_err")"
 note "--help, --version and an unknown argument answered without a display"
 
+# titles: the title a desktop shows (_NET_WM_NAME, which getwindowname reads) of each of the
+# game's windows, one line each name. The search goes by WM_NAME, which the game sets a moment
+# earlier: while the title changes, one may already hold the new title and the other the old.
+titles() {
+    xdotool search --name '^Kill Plovek Bug' getwindowname %@ 2>/dev/null | sort -u
+}
+
 # Left alone, the bugs win the first round: nothing shot, so the best is 0.
 start_play
-title=$(xdotool search --name '^Kill Plovek Bug' getwindowname %@ | sort -u)
+title=$(titles)
 [ "$title" = "Kill Plovek Bug" ] || fail "the title in the first round: '$title'"
 for ((tenths = 0; tenths < 900; tenths++)); do
-    title=$(xdotool search --name 'best' getwindowname %@ 2>/dev/null | sort -u)
-    [ -n "$title" ] && break
+    title=$(titles)
+    [ -n "$title" ] && ! grep -qv 'best' <<<"$title" && break
     sleep 0.1
 done
 [ "$title" = "Kill Plovek Bug — best 0" ] || fail "the title after a lost round: '$title'"
