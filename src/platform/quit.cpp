@@ -23,6 +23,10 @@ constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQU
 static std::atomic<int> fatal_signal;
 // 1 when Ctrl-Z came and the game has not stopped yet.
 static std::atomic<int> stop_request;
+// True when the game came back from a stop while another client held the keyboard or pointer:
+// tried again at every answer_signals() until the grabs hold, for without them a full-screen
+// game takes no keys. The game's thread alone.
+static bool input_owed;
 
 void request_quit() {
     quit_request = 1;
@@ -178,19 +182,24 @@ static void let_go_of_input() {
     XUNLOCK();
 }
 
-static void take_input_back() {
+// True when every grab the library's window holds is ours again. A grab fails while another
+// client holds the keyboard or pointer (a menu, a drag, the desktop's own grab) at that moment.
+static bool take_input_back() {
     XLOCK();
+    bool held = true;
     if (_xwin.keyboard_grabbed) {
-        XGrabKeyboard(_xwin.display, _xwin.window, False, GrabModeAsync, GrabModeAsync,
-                      CurrentTime);
+        held = XGrabKeyboard(_xwin.display, _xwin.window, False, GrabModeAsync, GrabModeAsync,
+                             CurrentTime) == GrabSuccess;
     }
     if (_xwin.mouse_grabbed) {
-        XGrabPointer(_xwin.display, _xwin.window, False,
-                     PointerMotionMask | ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
-                     GrabModeAsync, _xwin.window, None, CurrentTime);
+        held = XGrabPointer(_xwin.display, _xwin.window, False,
+                            PointerMotionMask | ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                            GrabModeAsync, _xwin.window, None, CurrentTime) == GrabSuccess &&
+               held;
     }
     XSync(_xwin.display, False);
     XUNLOCK();
+    return held;
 }
 
 // Stops by the default action of SIGTSTP, so the shell sees the job stopped as usual.
@@ -204,9 +213,7 @@ static void stop_for_a_while() {
         let_go_of_input();
     }
     raise(SIGTSTP);
-    if (on_display) {
-        take_input_back();
-    }
+    input_owed = on_display && !take_input_back();
     catch_signal(SIGTSTP, on_stop_signal);
 }
 
@@ -218,5 +225,7 @@ void answer_signals() {
     }
     if (stop_request.exchange(0) != 0) {
         stop_for_a_while();
+    } else if (input_owed && _xwin.display != nullptr) {
+        input_owed = !take_input_back();
     }
 }

@@ -36,7 +36,8 @@ void install_quit();
 // signals reach this thread, the only one that takes them. Pending ones are delivered here.
 void take_signals();
 // Acts on a stop or a fatal signal that came since the last call: the stop lets go of the
-// keyboard and pointer, stops, and takes them back; the fatal signal shuts the library down
+// keyboard and pointer, stops, and takes them back (again at each call until no other client
+// holds them); the fatal signal shuts the library down
 // and the process dies by it. Called where the game waits: once per frame and on every pass of
 // the logo's wait, never inside a library call, so the library is never shut down mid-call;
 // and by shutdown once the library is down. (A fault of the game's own, or a second fatal

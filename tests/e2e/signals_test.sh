@@ -3,7 +3,8 @@
 # Quit and stop signals at any moment. SIGTERM and SIGINT in the first milliseconds, while the
 # library is still starting, end the game as a quit request does: status 0 and the closing
 # texts. A burst of them in play, going on through shutdown, cannot kill it before its texts.
-# Ctrl-Z at a terminal lets go of the keyboard and pointer while stopped, fg takes them back.
+# Ctrl-Z at a terminal lets go of the keyboard and pointer while stopped, fg takes them back,
+# as soon as no other client holds them.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
 SEND_SIGNAL=${KPB_SEND_SIGNAL:-}
@@ -90,6 +91,27 @@ stop_and_go() {
     grabbed yes || fail "fg at the $1: the keyboard and pointer were not taken back"
 }
 
+# stop_while_held: another client holds the keyboard and pointer when fg brings the game back
+# (the game's grabs then fail); the game takes them as soon as that client lets go.
+stop_while_held() {
+    term send-keys C-z
+    in_state T || fail "Ctrl-Z, a second time in play: the game did not stop"
+    grabbed no || fail "Ctrl-Z, a second time in play: still $("$GRAB_CHECK") while stopped"
+    mkfifo "$WORK/hold"
+    "$GRAB_CHECK" --hold <"$WORK/hold" >"$WORK/holding" &
+    local holder=$!
+    exec 4>"$WORK/hold"
+    within_deadline grep -q held "$WORK/holding" ||
+        fail "the test's own client could not hold the keyboard and pointer"
+    term send-keys fg Enter
+    in_state SR || fail "fg while they were held: the game did not go on"
+    # Back in its frames, so it has tried its grabs while they were held.
+    wait_polls 2
+    exec 4>&-
+    wait "$holder"
+    grabbed yes || fail "fg while another client held them: not taken back once it let go"
+}
+
 term new-session -d -x 100 -y 20 "bash --norc --noprofile -i"
 rm -f "$WORK/probe" # the last game's
 # The job is a shell that runs the game and keeps its status: the terminal's shell would take
@@ -102,10 +124,11 @@ stop_and_go logo
 key Return
 wait_play
 stop_and_go play
+stop_while_held
 kill -TERM "$GAME_PID"
 within_deadline test -s "$WORK/status"
 GAME_PID=""
 GAME_STATUS=$(cat "$WORK/status" 2>/dev/null || echo none)
 closed_cleanly "SIGTERM after Ctrl-Z and fg"
-note "Ctrl-Z and fg at the logo and in play: input let go and taken back"
+note "Ctrl-Z and fg at the logo and in play: input let go and taken back, also once held by another"
 note "passed"
