@@ -37,11 +37,11 @@ void install_quit();
 void take_signals();
 // Acts on a stop or a fatal signal that came since the last call: the stop lets go of the
 // keyboard and pointer, stops, and takes them back (again at each call until no other client
-// holds them); the fatal signal shuts the library down
-// and the process dies by it. Called where the game waits: once per frame and on every pass of
-// the logo's wait, never inside a library call, so the library is never shut down mid-call;
-// and by shutdown once the library is down. (A fault of the game's own, or a second fatal
-// signal before that wait, ends it at once.)
+// holds them); the fatal signal shuts the library down and the process dies by it. Called
+// where the game waits: once per frame and on every pass of the logo's wait, never inside a
+// library call, so the library is never shut down mid-call; and by shutdown once the library
+// is down. (A fault of the game's own, or a second fatal signal before that wait, ends it at
+// once.)
 void answer_signals();
 // Shutdown, once, before the library is shut down (which puts back the default actions):
 // SIGINT and SIGTERM stay held until the process ends.
