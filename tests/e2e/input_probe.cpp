@@ -5,7 +5,7 @@
 //
 //   KPB_INPUT_PROBE=FILE LD_PRELOAD=libkpb-input-probe.so kill-plovek-bug
 //
-// FILE holds eight unsigned 64-bit numbers, kept current in shared memory:
+// FILE holds ten unsigned 64-bit numbers, kept current in shared memory:
 //   0 polls    how often the game's thread has polled its input: every frame, every paused
 //              tick, and every millisecond of the logo's wait
 //   1 keys     how many keys the library held down at the last poll
@@ -14,6 +14,11 @@
 //   5 copies   how many frames the game has copied to the screen whole (blit); the scaled
 //              window's copy, written line by line, is not counted
 //   6 polls at the last copy, 7 keys at the last copy
+//   8 hold     written by the script: while it is not 0, the game's thread stops at the start
+//              of its next poll, and the fields above follow the library's input as it comes
+//   9 held     1 while the game's thread is stopped there
+// A script that needs several inputs seen by one poll holds the game, sends them however
+// slowly, waits until the library has them all, and lets the game go.
 // The game reads key[] and mouse_b right after each poll, so whatever a poll found held, the
 // game has acted on once the next poll has come.
 //
@@ -29,10 +34,11 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
-constexpr int FIELDS = 8;
+constexpr int FIELDS = 10;
 constexpr int POLLS = 0;
 constexpr int KEYS = 1;
 constexpr int BUTTONS = 2;
@@ -41,6 +47,8 @@ constexpr int MOUSE_Y = 4;
 constexpr int COPIES = 5;
 constexpr int POLLS_AT_COPY = 6;
 constexpr int KEYS_AT_COPY = 7;
+constexpr int HOLD = 8;
+constexpr int HELD = 9;
 // The library's key[] array has this many entries (KEY_MAX).
 constexpr int KEY_COUNT = 127;
 
@@ -101,6 +109,28 @@ std::uint64_t library_int(const char *name) {
     return value != nullptr ? static_cast<std::uint64_t>(*value) : 0;
 }
 
+void note_input() {
+    state[KEYS] = keys_held();
+    state[BUTTONS] = library_int("mouse_b");
+    state[MOUSE_X] = library_int("mouse_x");
+    state[MOUSE_Y] = library_int("mouse_y");
+}
+
+// The library's own thread goes on taking the X events meanwhile: the input the script sends
+// piles up in key[] and mouse_b, and the poll after the hold finds all of it.
+void wait_while_held() {
+    if (state[HOLD].load() == 0) {
+        return;
+    }
+    state[HELD] = 1;
+    const timespec moment{0, 1000000};
+    while (state[HOLD].load() != 0) {
+        note_input();
+        nanosleep(&moment, nullptr);
+    }
+    state[HELD] = 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -111,10 +141,8 @@ int keyboard_needs_poll() {
         real_poll = reinterpret_cast<poll_call>(dlsym(RTLD_NEXT, "keyboard_needs_poll"));
     }
     if (from_the_game(__builtin_return_address(0)) && shared_state() != nullptr) {
-        state[KEYS] = keys_held();
-        state[BUTTONS] = library_int("mouse_b");
-        state[MOUSE_X] = library_int("mouse_x");
-        state[MOUSE_Y] = library_int("mouse_y");
+        wait_while_held();
+        note_input();
         state[POLLS].fetch_add(1);
     }
     return real_poll.load()();

@@ -154,12 +154,38 @@ wait_exit() {
 
 # read_probe: what the game has seen, into POLLS (its input polls so far), KEYS (keys held at
 # the last poll), BUTTONS (mouse buttons held then, 1 left, 2 right), MOUSE_X and MOUSE_Y (in
-# frame pixels), COPIES (frames copied to the screen so far). False until the game has polled.
+# frame pixels), COPIES (frames copied to the screen so far), HELD (1 while hold_game holds it
+# at a poll: then the four before COPIES follow the input as it comes). False until the game
+# has polled.
 read_probe() {
-    local rest
-    read -r POLLS KEYS BUTTONS MOUSE_X MOUSE_Y COPIES rest \
-        <<<"$(od -An -tu8 -w64 -v "$WORK/probe" 2>/dev/null)"
-    [ -n "${rest:-}" ]
+    local at_copy keys_at_copy hold
+    HELD=""
+    read -r POLLS KEYS BUTTONS MOUSE_X MOUSE_Y COPIES at_copy keys_at_copy hold HELD \
+        <<<"$(od -An -tu8 -w80 -v "$WORK/probe" 2>/dev/null)"
+    [ -n "$HELD" ]
+}
+
+# set_hold 0|1: the probe's hold field, which the game's thread reads at each poll.
+set_hold() {
+    printf "\\x$1\\0\\0\\0\\0\\0\\0\\0" | dd of="$WORK/probe" bs=8 seek=8 conv=notrunc status=none
+}
+
+# at_one_poll what expression command...: the game stopped at the start of its next poll, the
+# command run, and the game let go once the input the library holds makes the expression true:
+# that one poll then sees all the command sent, however slowly this machine ran it. Returns
+# after the game's next poll, by which it has acted on it.
+at_one_poll() {
+    local what=$1 expression=$2
+    shift 2
+    wait_for "the game's next look at its input" "$WAIT_SECONDS" read_probe
+    set_hold 1
+    wait_for "the game to stop at its next poll" "$WAIT_SECONDS" probe_holds "HELD == 1"
+    "$@"
+    wait_for "the library to have $what" "$WAIT_SECONDS" probe_holds "$expression"
+    local polls=$POLLS
+    set_hold 0
+    wait_for "the game's next look at its input after $what" "$WAIT_SECONDS" \
+        probe_holds "POLLS > $polls + 1"
 }
 
 # probe_holds expression: true when the game has ended, or when the arithmetic expression holds

@@ -105,29 +105,101 @@ wait_polls 3
 in_window=$(shot playing_in_window)
 [ "$(cartridges "$in_window" 0 0 $SCALE)" -eq 7 ] || fail "the magazine changed in the switches"
 
-# A shot aimed at frame pixel (300, 150): its mark's white-hot centre lies on the shot's aiming
-# point, 7 pixels right of the pointer. The button is held until the game has seen it; then
-# the release, a move of the crosshair off the mark and P go in one go, in the order the game
-# sees them: the frame that fires, or one of the next two, pauses with the mark in it.
-aim_x=300
-aim_y=150
-move $((aim_x * SCALE + 1)) $((aim_y * SCALE + 1))
-xdotool mousedown 1
-game_sees "button 1 held" "BUTTONS & 1"
-xdotool mouseup 1 mousemove 1000 700 keydown p
-game_sees "P held" "KEYS > 0"
-xdotool keyup p
-game_sees "P let go" "KEYS == 0"
-screen_shows marked "the PAUSED sign after the shot" window_paused
-marked=$WORK/marked.png
-read -r r g b <<<"$(palette_rgb 112)"
-read -r mark_x mark_y count <<<"$(convert "$marked" -crop 120x120+$((2 * (aim_x + 7) - 60))+$((2 * aim_y - 60)) \
-    +repage -depth 8 txt:- | awk -v r="$r" -v g="$g" -v b="$b" -v ox=$((2 * (aim_x + 7) - 60)) \
-    -v oy=$((2 * aim_y - 60)) -F '[,:() ]+' '
-        NR > 1 { d = ($3 - r) ^ 2 + ($4 - g) ^ 2 + ($5 - b) ^ 2
-                 if (d <= 3 * 8 ^ 2) { sx += $1; sy += $2; n++ } }
-        END { if (n) printf "%.1f %.1f %d", ox + sx / n, oy + sy / n, n; else print "- - 0" }')"
-[ "$count" -gt 0 ] || fail "no shot mark near the aimed pixel"
+# ramp_list first last: "r g b" of every colour of the palette from first to last, on one line.
+ramp_list() {
+    local i
+    for ((i = $1; i <= $2; i++)); do
+        echo -n "$(palette_rgb $i) "
+    done
+}
+# The shot's mark and a bite's explosion share the fire colours; the explosion's smoke and the
+# scorch it leaves have their own. Only the fire shades no other sprite comes near are listed,
+# and the smoke's darkest, the pause plate's colour, is left out.
+MARK_CENTRE=$(palette_rgb 112)
+FIRE_SHADES="$(palette_rgb 112) $(ramp_list 118 126)"
+SMOKE_SHADES=$(ramp_list 128 142)
+SCORCH_SHADES=$(ramp_list 176 191)
+
+# pixels picture geometry [scale]: "x y r g b" of every pixel of the area, 8 bits per channel,
+# the area scaled down by the factor first.
+pixels() {
+    convert "$1" -crop "$2" +repage -sample "$((100 / ${3:-1}))%" -alpha off -depth 8 txt:- |
+        sed -nE 's/^([0-9]+),([0-9]+): *\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3 \4 \5/p'
+}
+
+# mark_at picture cx cy: what lies around frame pixel (cx, cy), where a shot's mark has its
+# white-hot centre: "x y" of that centre in the window (the mean of its pixels), or "covered"
+# when something the game draws over the marks lies there: a bite's flames or smoke around the
+# mark, or its smoke or scorch over the centre where the floor shows otherwise; or "none".
+# Frame pixel by frame pixel, beside the background's own.
+mark_at() {
+    local half=40 size=81
+    paste -d ' ' \
+        <(pixels "$1" "$((2 * size))x$((2 * size))+$((2 * ($2 - half)))+$((2 * ($3 - half)))" 2) \
+        <(pixels "$BACK" "${size}x${size}+$(($2 - half))+$(($3 - half))") |
+        awk -v half=$half -v ox=$((2 * ($2 - half))) -v oy=$((2 * ($3 - half))) \
+            -v centre="$MARK_CENTRE" -v fire="$FIRE_SHADES" -v smoke="$SMOKE_SHADES" \
+            -v scorch="$SCORCH_SHADES" -v t="$TOLERANCE" '
+        function near(list, r, g, b,   c, n, i) {
+            n = split(list, c, " ")
+            for (i = 1; i + 2 <= n; i += 3) {
+                if ((r - c[i]) ^ 2 + (g - c[i + 1]) ^ 2 + (b - c[i + 2]) ^ 2 <= 3 * t ^ 2) {
+                    return 1
+                }
+            }
+            return 0
+        }
+        { # x y r g b of the frame, then of the background
+            dx = $1 - half; dy = $2 - half
+            ring = dx >= 22 || dx <= -22 || dy >= 22 || dy <= -22
+            floor = $3 == $8 && $4 == $9 && $5 == $10
+            if (ring && (near(fire, $3, $4, $5) || near(smoke, $3, $4, $5))) {
+                covered = 1
+            }
+            if (!ring && !floor && dx * dx + dy * dy <= 25 &&
+                (near(smoke, $3, $4, $5) || near(scorch, $3, $4, $5))) {
+                covered = 1
+            }
+            if (!ring && near(centre, $3, $4, $5)) {
+                sx += 2 * $1 + 0.5; sy += 2 * $2 + 0.5; n++
+            }
+        }
+        END {
+            if (covered) { print "covered" }
+            else if (n) { printf "%.1f %.1f\n", ox + sx / n, oy + sy / n }
+            else { print "none" }
+        }'
+}
+
+# shoot aim_x aim_y: a shot aimed at frame pixel (aim_x, aim_y), and the frame that fires it
+# paused; FOUND is what mark_at finds where the mark's centre must lie, 7 pixels right of the
+# pointer. The button is held until the game has seen it; the release, a move of the crosshair
+# off the mark and P then reach the game in one poll: the frame that fires pauses, with the
+# shot nearest and largest.
+shoot() {
+    move $(($1 * SCALE + 1)) $(($2 * SCALE + 1))
+    xdotool mousedown 1
+    game_sees "button 1 held" "BUTTONS & 1"
+    at_one_poll "the button let go and P held" "!(BUTTONS & 1) && KEYS > 0" \
+        xdotool mouseup 1 mousemove 1000 700 keydown p
+    xdotool keyup p
+    game_sees "P let go" "KEYS == 0"
+    screen_shows marked "the PAUSED sign after the shot" window_paused
+    FOUND=$(mark_at "$WORK/marked.png" $(($1 + 7)) "$2")
+}
+
+# A bite's explosion lies over the marks, and bugs bite anywhere: a shot whose place it covers
+# shows nothing, and another is fired elsewhere, clear of the PAUSED sign.
+for aim in "300 150" "150 100" "480 110" "140 370" "460 370"; do
+    read -r aim_x aim_y <<<"$aim"
+    shoot "$aim_x" "$aim_y"
+    [ "$FOUND" != covered ] && break
+    note "the shot at ($aim_x, $aim_y) lay under a bite's explosion"
+    key p
+done
+[ "$FOUND" != covered ] || fail "every shot lay under a bite's explosion"
+[ "$FOUND" != none ] || fail "no shot mark near the aimed pixel ($aim_x, $aim_y)"
+read -r mark_x mark_y <<<"$FOUND"
 awk -v x="$mark_x" -v y="$mark_y" -v ax=$((2 * (aim_x + 7) + 1)) -v ay=$((2 * aim_y + 1)) \
     'BEGIN { exit !((x - ax) ^ 2 <= 9 && (y - ay) ^ 2 <= 9) }' ||
     fail "the mark's centre lies at ($mark_x, $mark_y), aimed at ($((2 * (aim_x + 7) + 1)), $((2 * aim_y + 1)))"
