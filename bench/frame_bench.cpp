@@ -10,6 +10,7 @@
 #include "assets/asset_table.h"
 #include "assets/field.h"
 #include "draw/frame.h"
+#include "draw/fx_sprite.h"
 #include "input/control.h"
 #include "play/enemy.h"
 #include "play/fx.h"

@@ -7,9 +7,9 @@
 #include "assets/loader.h"
 #include "draw/frame.h"
 #include "draw/target.h"
-#include "input/sound.h"
 #include "play/fx.h"
 #include "play/player.h"
+#include "sound/sound.h"
 #include "support/allegro_env.h"
 
 #include <allegro.h>

@@ -3,11 +3,11 @@
 // library keeps. Every test here lasts a few frames, too few for a bug that enters at an edge
 // to reach the aim or to bite, so only the controls make sounds.
 #include "input/control.h"
-#include "input/sound.h"
 #include "play/enemy.h"
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/round.h"
+#include "sound/sound.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 #include "support/sound_log.h"

@@ -6,6 +6,7 @@
 #include "draw/enemy_sprite.h"
 #include "draw/frame.h"
 #include "draw/target.h"
+#include "draw/weapon_sprite.h"
 #include "input/control.h"
 #include "play/enemy.h"
 #include "play/player.h"

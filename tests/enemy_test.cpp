@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Tests: the bugs' rules of life: the point-in-box test, a bug's life counted in updates, the
 // limits, bites, kills and falls, removals, the spawn and its random numbers, animation rows.
-#include "input/sound.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
+#include "sound/sound.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 #include "support/sound_log.h"

@@ -5,9 +5,9 @@
 // rectangle, once through its copy and once by the library's call on its source picture; the
 // two frames must agree in every pixel. Made-up pictures add the shapes the art may not have.
 #include "assets/asset_table.h"
+#include "assets/fast_sprite.h"
 #include "draw/disp.h"
-#include "draw/enemy_sprite.h"
-#include "draw/fast_sprite.h"
+#include "draw/fast_draw.h"
 #include "draw/target.h"
 #include "play/enemy.h"
 #include "play/fx.h"

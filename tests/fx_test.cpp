@@ -4,6 +4,7 @@
 // art has its own colour, so the picture on the frame can be read off a pixel.
 #include "assets/asset_table.h"
 #include "draw/frame.h"
+#include "draw/fx_sprite.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Tests: shots fired, their flight and expiry, and the hit test that draw_weapon runs for each
 // shot against every bug.
-#include "input/sound.h"
+#include "draw/weapon_sprite.h"
 #include "play/enemy.h"
 #include "play/player.h"
 #include "play/weapon.h"
+#include "sound/sound.h"
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 #include "support/sound_log.h"

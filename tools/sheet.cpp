@@ -4,9 +4,8 @@
 #include "assets/field.h"
 
 #include "canvas.h"
-#include "draw/depth.h"
 #include "draw/disp.h"
-#include "draw/enemy_sprite.h"
+#include "draw/fast_draw.h"
 #include "play/enemy.h"
 #include "play/weapon.h"
 

@@ -5,9 +5,9 @@
 #include "assets/asset_table.h"
 #include "assets/field.h"
 #include "assets/loader.h"
-#include "draw/fast_sprite.h"
+#include "draw/fast_draw.h"
 #include "draw/frame.h"
-#include "play/player.h" // upward: the status display shows the player record
+#include "play/player.h"
 
 DATAFILE *disp_img;
 tag_fast_sprite fast_disp[DISP_OBJECTS];

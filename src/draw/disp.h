@@ -10,8 +10,8 @@
 //               at every depth (MARK_SCALING). What the display and the marks are drawn from.
 
 #include "assets/asset_table.h"
-#include "draw/depth.h"
-#include "draw/fast_sprite.h"
+#include "assets/depth.h"
+#include "assets/fast_sprite.h"
 
 #include <allegro.h>
 

@@ -2,9 +2,9 @@
 // Enemy sprites: drawing the bugs by depth.
 #include "draw/enemy_sprite.h"
 
-#include "draw/fast_sprite.h"
+#include "draw/fast_draw.h"
 #include "draw/frame.h"
-#include "play/enemy.h" // upward: the bugs are drawn from their table
+#include "play/enemy.h"
 
 void draw_enemy() {
     for (int32_t i = 0; i < cnt_enemy; i++) {

@@ -7,13 +7,13 @@
 #include "assets/loader.h"
 #include "draw/disp.h"
 #include "draw/enemy_sprite.h"
+#include "draw/fx_sprite.h"
 #include "draw/results.h"
 #include "draw/target.h"
-#include "input/control.h" // upward: the results panel shows while the controls see Tab held
+#include "draw/weapon_sprite.h"
+#include "input/control.h"
 #include "platform/display.h"
 #include "platform/process.h"
-#include "play/fx.h"     // upward: the explosions draw themselves into the frame
-#include "play/weapon.h" // upward: draw_weapon takes the hit points of the bugs its shots meet
 
 BITMAP *page[PAGE_COUNT];
 PALETTE pal;

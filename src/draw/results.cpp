@@ -5,7 +5,7 @@
 #include "assets/field.h"
 #include "draw/frame.h"
 #include "draw/lettering.h"
-#include "play/player.h" // upward: the panel shows the player record
+#include "play/player.h"
 
 #include <allegro.h>
 

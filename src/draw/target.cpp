@@ -4,11 +4,11 @@
 
 #include "assets/asset_table.h"
 #include "assets/loader.h"
-#include "draw/fast_sprite.h"
+#include "draw/fast_draw.h"
 #include "draw/frame.h"
 #include "platform/pointer.h"
-#include "play/enemy.h"  // upward: the crosshair shows when a bug is under it
-#include "play/player.h" // upward: draw_target moves the aim
+#include "play/enemy.h"
+#include "play/player.h"
 
 DATAFILE *target_img;
 tag_fast_sprite fast_target[TARGET_OBJECTS];

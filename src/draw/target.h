@@ -4,13 +4,16 @@
 // the mouse into player.x and player.y (where the next shot starts) and settles which picture
 // shows, from what lies under the aiming point and whether the magazine is empty.
 //
+// Writes the game's records: the rules move the aim where the crosshair is drawn, so
+// draw_target writes player.x, player.y and player.target_status (play/player.h).
+//
 // Globals owned here:
 //   target_img    "target.dat": object k is crosshair picture k.
 //   fast_target   fast copies of target_img's pictures, made by load_target(); what the
 //                 crosshair is drawn from.
 
 #include "assets/asset_table.h"
-#include "draw/fast_sprite.h"
+#include "assets/fast_sprite.h"
 
 #include <allegro.h>
 

@@ -4,12 +4,12 @@
 
 #include "assets/asset_table.h"
 #include "input/presses.h"
-#include "input/sound.h"
 #include "platform/display.h"
 #include "platform/pointer.h"
 #include "platform/quit.h"
 #include "play/player.h"
 #include "play/weapon.h"
+#include "sound/sound.h"
 
 #include <allegro.h>
 

@@ -5,11 +5,10 @@
 #include "assets/asset_table.h"
 #include "assets/field.h"
 #include "assets/loader.h"
-#include "draw/enemy_sprite.h"
-#include "input/sound.h" // upward: the bugs' update starts the fall and bite sounds
 #include "play/fx.h"
 #include "play/player.h"
 #include "play/table.h"
+#include "sound/sound.h"
 
 #include <cstdlib>
 

@@ -15,7 +15,8 @@
 //                      by load_enemy(); what the bugs are drawn from.
 
 #include "assets/asset_table.h"
-#include "draw/fast_sprite.h"
+#include "assets/depth.h"
+#include "assets/fast_sprite.h"
 
 #include <allegro.h>
 
@@ -52,6 +53,9 @@ constexpr int32_t LEFT_LIMIT = -50;
 constexpr int32_t RIGHT_LIMIT = 660;
 constexpr int32_t TOP_LIMIT = -50;
 constexpr int32_t BOTTOM_LIMIT = 480;
+// Bugs are drawn two thirds their size far away and a third larger near; their hit boxes keep
+// one size.
+constexpr depth_scaling BUG_SCALING = {6, 3};
 
 struct tag_action {
     int32_t start; // first sprite frame of the row

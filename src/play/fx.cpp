@@ -3,9 +3,8 @@
 #include "play/fx.h"
 
 #include "assets/asset_table.h"
+#include "assets/fast_sprite.h"
 #include "assets/loader.h"
-#include "draw/fast_sprite.h"
-#include "draw/frame.h"
 
 tag_fx fx[FX_RECORDS];
 int32_t cnt_fx;
@@ -52,11 +51,5 @@ void process_fx() {
         if (fx[i].num < fx[i].end_num) {
             fx[i].num = fx[i].num + 1;
         }
-    }
-}
-
-void draw_fx() {
-    for (int32_t i = 0; i < cnt_fx; i++) {
-        draw_fast(page[0], fast_entry(fast_fx, fx[i].num), fx[i].x, fx[i].y);
     }
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Fx: the explosions a bite leaves. Each steps through the pictures of "fx.dat" one per frame
-// and then stays on its last picture until the round ends.
+// and then stays on its last picture until the round ends; draw_fx (draw/fx_sprite.h) draws
+// them.
 //
 // Globals owned here:
 //   fx, cnt_fx   live effects are fx[0 .. cnt_fx - 1], oldest first; none leaves in a round.
@@ -10,7 +11,7 @@
 //                from.
 
 #include "assets/asset_table.h"
-#include "draw/fast_sprite.h"
+#include "assets/fast_sprite.h"
 
 #include <allegro.h>
 
@@ -47,5 +48,3 @@ void add_fx(int32_t num, int32_t x, int32_t y);
 // Every effect one picture on, up to its last; a bite's new effect already shows picture 1 in
 // the frame of the bite. Called by the frame update, once per frame.
 void process_fx();
-// Every effect, unscaled, newest on top. Called by compose_frame, once per frame.
-void draw_fx();

@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Weapon: flight, expiry, the hit test and the marks of the shots.
+// Weapon: flight, expiry and the hit test of the shots.
 #include "play/weapon.h"
 
 #include "assets/asset_table.h"
-#include "draw/depth.h"
-#include "draw/disp.h"
-#include "draw/fast_sprite.h"
-#include "draw/frame.h"
 #include "play/enemy.h"
 #include "play/player.h"
 #include "play/table.h"
@@ -41,7 +37,7 @@ void process_weapon() {
 
 // A hit does not use the shot up, and the bug's state is not looked at: a falling bug is hit
 // like any other, and the kill is counted once by the bugs' own update.
-static void hit_test(const tag_weapon &shot) {
+void hit_test_weapon(const tag_weapon &shot) {
     int32_t aim_x = shot.x + MARK_AIM;
     int32_t aim_y = shot.y + MARK_AIM;
     for (int32_t j = 0; j < cnt_enemy; j++) {
@@ -50,12 +46,5 @@ static void hit_test(const tag_weapon &shot) {
             bug.z <= shot.z + HIT_DEPTH_RANGE) {
             bug.hp = bug.hp - 1;
         }
-    }
-}
-
-void draw_weapon() {
-    for (int32_t i = 0; i < cnt_weapon; i++) {
-        hit_test(weapon[i]);
-        draw_fast_at_depth(page[0], fast_disp[DISP_MARK], weapon[i].x, weapon[i].y, weapon[i].z);
     }
 }

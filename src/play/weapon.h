@@ -35,6 +35,7 @@ void init_weapon();
 void add_weapon();
 // Every shot 3 deeper; expired ones leave. Called by the frame update, once per frame.
 void process_weapon();
-// For each shot, its hit test against every bug (lowering their hp), then its mark scaled by
-// depth. Called by compose_frame, once per frame.
-void draw_weapon();
+// The shot's hit test: one hit point less for every bug whose hit box holds the shot's aiming
+// point and whose depth is within HIT_DEPTH_RANGE of its own. The rules test a shot where its
+// mark is drawn, so draw_weapon (draw/weapon_sprite.h) calls it for each shot, once per frame.
+void hit_test_weapon(const tag_weapon &shot);

@@ -6,9 +6,9 @@
 #include "draw/frame.h"
 #include "draw/lettering.h"
 #include "input/control.h"
-#include "input/sound.h"
 #include "platform/process.h"
 #include "play/player.h"
+#include "sound/sound.h"
 
 #include <cstdio>
 

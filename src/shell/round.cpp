@@ -7,7 +7,6 @@
 #include "draw/lettering.h"
 #include "draw/target.h"
 #include "input/control.h"
-#include "input/sound.h"
 #include "platform/display.h"
 #include "platform/quit.h"
 #include "platform/tick.h"
@@ -16,6 +15,7 @@
 #include "play/player.h"
 #include "play/weapon.h"
 #include "shell/pause.h"
+#include "sound/sound.h"
 
 void load_assets() {
     load_back();

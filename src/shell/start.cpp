@@ -8,7 +8,6 @@
 #include "draw/frame.h"
 #include "input/control.h"
 #include "input/presses.h"
-#include "input/sound.h"
 #include "platform/display.h"
 #include "platform/mode_guard.h"
 #include "platform/process.h"
@@ -18,6 +17,7 @@
 #include "platform/window_name.h"
 #include "play/player.h"
 #include "shell/round.h"
+#include "sound/sound.h"
 
 #include <allegro.h>
 

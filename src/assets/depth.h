@@ -2,9 +2,9 @@
 #pragma once
 // Depth: how a sprite is sized by its depth z. Own size at depths -1, 0 and 1, smaller
 // farther away (z > 0), larger nearer (z < 0), kept about centred on its unscaled place.
-// Used by the bugs' drawing and the shots' marks, each with its own factors. No globals.
-
-#include <allegro.h>
+// Sizes the copies of a picture made at load for every depth (assets/fast_sprite.h) and places
+// them when drawn (draw/fast_draw.h); the bugs and the shots' marks have factors of their own.
+// No globals.
 
 #include <cstdint>
 
@@ -22,7 +22,3 @@ struct sprite_place {
 
 sprite_place place_at_depth(int32_t w, int32_t h, int32_t x, int32_t y, int32_t z,
                             depth_scaling scaling);
-
-// Draws the sprite masked into dest: unscaled at depth 0, stretched at any other depth.
-void draw_at_depth(BITMAP *dest, BITMAP *sprite, int32_t x, int32_t y, int32_t z,
-                   depth_scaling scaling);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Depth: sizing sprites by depth.
-#include "draw/depth.h"
+#include "assets/depth.h"
 
 #include <cstdlib>
 
@@ -12,15 +12,4 @@ sprite_place place_at_depth(int32_t w, int32_t h, int32_t x, int32_t y, int32_t 
     int32_t sign = z > 0 ? 1 : -1;
     return {x + sign * (dw / scaling.shift_div), y + sign * (dh / scaling.shift_div),
             w - sign * (dw / scaling.size_div), h - sign * (dh / scaling.size_div)};
-}
-
-void draw_at_depth(BITMAP *dest, BITMAP *sprite, int32_t x, int32_t y, int32_t z,
-                   depth_scaling scaling) {
-    // Depth 0 takes the unscaled path, so the sizing never divides by zero.
-    if (z == 0) {
-        draw_sprite(dest, sprite, x, y);
-        return;
-    }
-    sprite_place place = place_at_depth(sprite->w, sprite->h, x, y, z, scaling);
-    stretch_sprite(dest, sprite, place.pos_x, place.pos_y, place.end_x, place.end_y);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Sound: loading and starting the effects.
-#include "input/sound.h"
+#include "sound/sound.h"
 
 #include "assets/asset_table.h"
 #include "assets/loader.h"

@@ -14,11 +14,12 @@
 //            out: one step per block, however many runs it holds. Cheapest for pictures of many
 //            short runs (the scorch marks, the speckled explosions).
 //
-// The drawing layer knows no module: each module that owns a data file converts its own
-// pictures in its load into records of its own (tag_fast_sprite), frees them in its unload, and
-// draws from them. Owns no globals.
+// The pictures are loaded assets, so their records live here, below the game: each module that
+// owns a data file converts its own pictures in its load into records of its own
+// (tag_fast_sprite) and frees them in its unload; the drawing (draw/fast_draw.h) draws from
+// them. Owns no globals.
 
-#include "draw/depth.h"
+#include "assets/depth.h"
 
 #include <allegro.h>
 
@@ -77,10 +78,3 @@ template <int N> void make_fast_set(tag_fast_sprite (&set)[N], const DATAFILE *f
 template <int N> void free_fast_set(tag_fast_sprite (&set)[N]) {
     free_fast_objects(set, N);
 }
-
-// draw_sprite(dest, fast.source, x, y) into an 8-bit memory bitmap. Called by the crosshair,
-// the status display and the explosions, for each picture they draw.
-void draw_fast(BITMAP *dest, const tag_fast_sprite &fast, int32_t x, int32_t y);
-// draw_at_depth(dest, fast.source, x, y, z, fast.scaling), from the copy for depth z; at a
-// depth without a copy, by the library's call. Called by the bugs' drawing and the shots' marks.
-void draw_fast_at_depth(BITMAP *dest, const tag_fast_sprite &fast, int32_t x, int32_t y, int32_t z);
