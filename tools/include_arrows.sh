@@ -1,28 +1,34 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The include arrows between the folders under src/: which folder's files include which other
-# folder's headers, and how often. Fails on a circle, between folders or between files.
+# folder's headers, and how often. The folders stand in one order, top to bottom, and every
+# include between two of them points down it: the drawing reads the game, the game never
+# draws. Fails on an upward include, on a folder outside the order, on an include by a
+# relative path, and on a header that includes itself through others. There is no exception:
+# where the rules have a lower module need a higher one, the higher one calls down instead.
 #
-# An include that points against the folders' direction for a reason of the game's own carries
-# that reason on its line, after "// upward: ", where it is made. Such an arrow is listed with
-# its reason and left out of the folders' circle check; every other arrow must point one way.
+#   tools/include_arrows.sh [src-folder [folder...]]      (make check runs it through ctest)
 #
-#   tools/include_arrows.sh [src-folder]      (make check runs it through ctest)
+# The folders are given top first; by default the game's own (docs/map.md says why each
+# stands where it does).
 set -euo pipefail
 
 src=${1:-"$(dirname "$0")/../src"}
 [ -d "$src" ] || { echo "include_arrows: no folder $src" >&2; exit 2; }
+shift $(($# > 0 ? 1 : 0))
+order=("$@")
+[ ${#order[@]} -gt 0 ] || order=(shell draw input play sound assets platform)
 cd "$src"
 
-# One line per quoted include of a header in another folder or the same one:
-# <file> <header> <reason, or nothing>
+# One line per quoted include: <file> <header as written>. Any text may follow the include on
+# its line; it changes nothing.
 find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | LC_ALL=C sort | while read -r file; do
-    sed -n 's|^#include "\([a-z_]*/[a-z_]*\.h\)"[[:space:]]*\(// upward: \(.*\)\)\{0,1\}$|\1 \3|p' \
-        "$file" | while read -r header reason; do
-        printf '%s %s %s\n' "$file" "$header" "$reason"
-    done
-done | LC_ALL=C awk '
-function folder(path) { return substr(path, 1, index(path, "/") - 1) }
+    sed -n 's|^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*$|\1|p' "$file" |
+        while read -r header; do
+            printf '%s %s\n' "$file" "$header"
+        done
+done | LC_ALL=C awk -v order="${order[*]}" '
+function folder(path) { return index(path, "/") ? substr(path, 1, index(path, "/") - 1) : "" }
 # Depth-first search from every node, in the order the arrows came: prints the first circle
 # found and returns 1.
 function circle(graph_from, graph_to, n,    i, node) {
@@ -52,40 +58,70 @@ function report(start,    i, line, on) {
     }
     print "circle: " line start
 }
+function placed(name, what) {
+    if (name in rank) { return 1 }
+    if (!(name in unplaced)) {
+        unplaced[name] = 1
+        outside[++outsiders] = sprintf("  %s (%s)", name == "" ? "src/ itself" : name, what)
+    }
+    return 0
+}
+BEGIN {
+    folders = split(order, top_down, " ")
+    for (i = 1; i <= folders; i++) { rank[top_down[i]] = i }
+}
 {
-    file = $1; header = $2; reason = ""
-    for (i = 3; i <= NF; i++) { reason = reason (i > 3 ? " " : "") $i }
+    file = $1; header = $2
+    from = folder(file)
+    if (header ~ /(^|\/)\.\.?\//) { relative[++relatives] = "  " file " -> " header; next }
+    # A header named without a folder is one of the file'"'"'s own folder.
+    if (folder(header) == "" && from != "") { header = from "/" header }
+    to = folder(header)
     files++
     file_from[files] = file; file_to[files] = header
-    from = folder(file); to = folder(header)
+    placed(from, "holds " file)
     if (from == to) { next }
-    if (reason != "") {
-        upward[++ups] = sprintf("  %s -> %s: %s", file, header, reason)
-        next
-    }
+    placed(to, "included by " file)
     key = from " -> " to
-    if (!(key in count)) { order[++arrows] = key; arrow_from[arrows] = from; arrow_to[arrows] = to }
+    if (!(key in count)) { keys[++arrows] = key; arrow_from[arrows] = from; arrow_to[arrows] = to }
     count[key]++
+    if ((from in rank) && (to in rank) && rank[to] < rank[from]) {
+        upward[++ups] = "  " file " -> " header
+    }
 }
 END {
     # In name order: insertion sort, the lists are short.
     for (i = 2; i <= arrows; i++) {
-        for (j = i; j > 1 && order[j - 1] > order[j]; j--) {
-            key = order[j]; order[j] = order[j - 1]; order[j - 1] = key
+        for (j = i; j > 1 && keys[j - 1] > keys[j]; j--) {
+            key = keys[j]; keys[j] = keys[j - 1]; keys[j - 1] = key
         }
     }
+    line = top_down[1]
+    for (i = 2; i <= folders; i++) { line = line " -> " top_down[i] }
+    print "folders, top to bottom: " line
     print "include arrows between src/ folders (includes per arrow):"
-    for (i = 1; i <= arrows; i++) { printf "  %-22s %d\n", order[i], count[order[i]] }
-    if (ups > 0) {
-        print "named upward arrows, left out of the folders\047 circle check:"
-        for (i = 1; i <= ups; i++) { print upward[i] }
-    }
+    for (i = 1; i <= arrows; i++) { printf "  %-22s %d\n", keys[i], count[keys[i]] }
     failed = 0
+    if (ups > 0) {
+        print "upward includes, against the folders\047 order:"
+        for (i = 1; i <= ups; i++) { print upward[i] }
+        failed = 1
+    }
+    if (outsiders > 0) {
+        print "folders outside the order:"
+        for (i = 1; i <= outsiders; i++) { print outside[i] }
+        failed = 1
+    }
+    if (relatives > 0) {
+        print "includes by a relative path, which hide their folder:"
+        for (i = 1; i <= relatives; i++) { print relative[i] }
+        failed = 1
+    }
     depth = 0
     if (circle(arrow_from, arrow_to, arrows)) { failed = 1 }
-    # A header that includes itself through others: every include, named ones too.
+    # A header that includes itself through others, within a folder or across them.
     depth = 0
     if (circle(file_from, file_to, files)) { failed = 1 }
     if (failed) { exit 1 }
-    print "no circle between folders or files"
+    print "no upward arrow, no circle between folders or files"
 }'
