@@ -18,6 +18,7 @@
 #include "support/allegro_env.h"
 #include "support/fixture_art.h"
 #include "support/scratch.h"
+#include "support/stream_text.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -240,13 +241,7 @@ std::vector<std::string> lines_of(const std::string &text) {
 std::string closing_texts() {
     std::FILE *out = std::tmpfile();
     print_closing_texts(out);
-    std::string text;
-    std::rewind(out);
-    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) {
-        text.push_back(static_cast<char>(c));
-    }
-    std::fclose(out);
-    return text;
+    return read_and_close(out);
 }
 
 TEST(Shell, ClosingTextsAreTheBestScoreTheTitleAndFourCreditLines) {

@@ -14,8 +14,7 @@ expect_refusal() {
     cp "$DATA/$1" "$WORK/data/$1"
 }
 
-rm -rf "$WORK/data"
-cp -r "$DATA" "$WORK/data"
+fresh_copy
 
 # The library's data file loader crashes on most truncated copies.
 head -c 5000 "$DATA/enemy.dat" >"$WORK/data/enemy.dat"

@@ -4,8 +4,7 @@
 # sources this first, starts what it needs (setting DISPLAY), then sources lib.sh:
 #   source "$(dirname "$0")/desktop_lib.sh"
 #   start_xvfb 1920x1080 && start_openbox
-#   source "$(dirname "$0")/lib.sh" "$@" || exit 1
-#   trap 'cleanup; stop_servers' EXIT
+#   game_on_desktop "$@"
 # A part that is not installed, or cannot start here, skips the script (status 77) with a note.
 
 SERVER_DIR=$(mktemp -d /tmp/kpb-desktop.XXXXXX)
@@ -17,6 +16,13 @@ skip() {
     echo "SKIP: $*"
     stop_servers
     exit 77
+}
+
+# game_on_desktop game data: lib.sh on the display started here, with the servers stopped after
+# the game when the script ends.
+game_on_desktop() {
+    source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@" || exit 1
+    trap 'cleanup; stop_servers' EXIT
 }
 
 stop_servers() {

@@ -38,8 +38,7 @@ add_every_type() {
 }
 
 for PACK in "" -c1 -c2; do
-    rm -rf "$WORK/data"
-    cp -r "$DATA" "$WORK/data"
+    fresh_copy
     (cd "$WORK/data" && dat -d disp.dat 002_BMP 003_BMP 004_BMP 005_BMP 006_BMP 007_BMP \
         008_BMP 009_BMP 010_BMP 011_BMP 012_BMP) >/dev/null || fail "dat could not delete"
     add disp.dat FONT 8 mono.pcx 002.pcx

@@ -4,12 +4,6 @@
 # standard error and status 1, instead of a crash or a half-drawn game.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
-# fresh_copy: a scratch copy of the data folder to spoil.
-fresh_copy() {
-    rm -rf "$WORK/data"
-    cp -r "$DATA" "$WORK/data"
-}
-
 # The files are all checked before the screen changes: the message is the only output.
 fresh_copy
 rm "$WORK/data/fx.dat"

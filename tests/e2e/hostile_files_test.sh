@@ -6,11 +6,6 @@
 # and loads the bytes it checked; from another folder it says where to start it.
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
-fresh_copy() {
-    rm -rf "$WORK/data"
-    cp -r "$DATA" "$WORK/data"
-}
-
 # refused case file line...: the game on the prepared copy ends within 10 s with status 1 and
 # exactly the given lines on standard error.
 refused() {
@@ -84,9 +79,7 @@ head -c 9000 "$DATA/enemy.dat" >"$WORK/swap" && mv "$WORK/swap" "$WORK/data/enem
 rm "$WORK/data/fx.dat" && mkfifo "$WORK/data/fx.dat"
 printf '\377\377\377\377' | dd of="$WORK/data/back.pcx" bs=1 seek=8 conv=notrunc status=none
 rm "$WORK/data/fire.wav"
-move 620 470
-key Return
-wait_play
+leave_title
 kill -0 "$GAME_PID" 2>/dev/null || fail "swapped files: the game ended: $(cat "$WORK/err")"
 move 320 240
 click 1

@@ -8,8 +8,7 @@
 # logo, as Enter does, and switches nothing.
 source "$(dirname "$0")/desktop_lib.sh"
 start_xvfb 1920x1080
-source "$(dirname "$0")/lib.sh" "$@" || exit 1
-trap 'cleanup; stop_servers' EXIT
+game_on_desktop "$@"
 [ -x "${KPB_GRAB_CHECK:-}" ] || fail "no kpb-grab-check helper (KPB_GRAB_CHECK)"
 
 TAPS=20

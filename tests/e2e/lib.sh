@@ -323,13 +323,31 @@ wait_play() {
     game_gone && fail "the game ended before it played: $(cat "$WORK/err")"
 }
 
+# leave_title: from the title screen into play, the mouse parked out of the play area first.
+leave_title() {
+    move 620 470
+    key Return
+    wait_play
+}
+
 # start_play: the game from its data folder, past the logo, mouse parked out of the play area.
 start_play() {
     start_game "$@"
     wait_logo
-    move 620 470
-    key Return
-    wait_play
+    leave_title
+}
+
+# escape_ends_game: Escape in play, and the game's end with status 0.
+escape_ends_game() {
+    key Escape
+    wait_exit "$WAIT_SECONDS"
+    [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape"
+}
+
+# fresh_copy: $WORK/data, a scratch copy of the data folder to spoil.
+fresh_copy() {
+    rm -rf "$WORK/data"
+    cp -r "$DATA" "$WORK/data"
 }
 
 # The line of a game that found no sound device, as under the tests' displays, which have none.

@@ -9,8 +9,7 @@
 source "$(dirname "$0")/desktop_lib.sh"
 start_xorg_dummy
 needs_video_modes
-source "$(dirname "$0")/lib.sh" "$@" || exit 1
-trap 'cleanup; stop_servers' EXIT
+game_on_desktop "$@"
 
 DESKTOP=1920x1080
 GAME_MODE=640x480

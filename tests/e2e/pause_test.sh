@@ -53,7 +53,5 @@ second=$(shot playing_2)
 changed=$(changed_pixels "$first" "$second" "$PLAY_AREA")
 [ "$changed" -gt 300 ] || fail "only $changed pixels of the play field changed in 25 frames"
 
-key Escape
-wait_exit "$WAIT_SECONDS"
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape"
+escape_ends_game
 note "passed"

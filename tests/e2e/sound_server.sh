@@ -185,7 +185,5 @@ start_sound_game() {
         "$GAME" >"$WORK/out" 2>"$WORK/err") &
     GAME_PID=$!
     wait_logo
-    move 620 470
-    key Return
-    wait_play
+    leave_title
 }

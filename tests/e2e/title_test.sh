@@ -42,9 +42,7 @@ done
 [ "$title" = "Kill Plovek Bug — best 0" ] || fail "the title after a lost round: '$title'"
 note "after the first round, $((tenths / 10)) s in: '$title'"
 
-key Escape
-wait_exit "$WAIT_SECONDS"
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape"
+escape_ends_game
 printf '%s\n' "Your Best Score : 0 " "Kill Plovek Bug. ver 0.0002 beta :) " \
     "Code, pictures and sounds: the Kill Plovek Bug team" \
     " Every sprite and sound made by our own generator" \

@@ -16,8 +16,7 @@
 # - The root window shows nothing there; pictures are taken of the game's window.
 source "$(dirname "$0")/desktop_lib.sh"
 start_weston
-source "$(dirname "$0")/lib.sh" "$@" || exit 1
-trap 'cleanup; stop_servers' EXIT
+game_on_desktop "$@"
 
 # key_to window key: a press held across frames, sent to the window itself.
 key_to() {

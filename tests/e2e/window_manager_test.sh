@@ -10,8 +10,7 @@ source "$(dirname "$0")/desktop_lib.sh"
 start_xvfb 1920x1080
 start_openbox
 needs xmessage
-source "$(dirname "$0")/lib.sh" "$@" || exit 1
-trap 'cleanup; stop_servers' EXIT
+game_on_desktop "$@"
 
 ENTRY="$(dirname "$0")/../../dist/kill-plovek-bug.desktop.in"
 ICON_SIZES="16 24 32 48 64 128"

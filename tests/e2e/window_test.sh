@@ -226,8 +226,6 @@ read -r px py <<<"$(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).
 [ "$px" -eq 1700 ] && [ "$py" -eq 1040 ] || fail "the pointer is held at ($px, $py)"
 kill -0 "$GAME_PID" || fail "the game ended"
 
-key Escape
-wait_exit "$WAIT_SECONDS"
-[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape"
+escape_ends_game
 grep -q '^Your Best Score : [0-9]* $' "$WORK/out" || fail "closing texts: $(head -1 "$WORK/out")"
 note "passed"
