@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Sound: the four effects of play. Each event starts its sound once, through play_sound(), at
-// full volume and its own pitch; sounds overlap freely and nothing waits for them.
+// Sound: the four effects of play, below the rules and the controls that start them, and the
+// game's one call of the library's play_sample (the device itself is platform/sound_device.h).
+// Each event starts its sound once, through play_sound(), at full volume and its own pitch;
+// sounds overlap freely and nothing waits for them.
 //
 // M mutes and unmutes: while muted no sound is started at all, and muting silences the ones
 // still playing.
