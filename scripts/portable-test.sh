@@ -11,8 +11,8 @@
 # not a terminal and a stand-in notify-send, as a menu starts it: the title shown, Enter, then
 # Escape; exit status 0, the closing texts, the notification (with no loader variable in its
 # environment), the libraries the running game mapped, and nothing written outside the folder.
-#   scripts/portable-test.sh [--elf] TARBALL [SUITE...]
-# --elf checks the ELF files only (make portable runs that). Exits 77 when the chroots cannot be
+#   scripts/portable-test.sh [--elf] [TARBALL] [SUITE...]
+# Without a tarball it builds one first (scripts/make-portable.sh). --elf checks the ELF files only (make portable runs that). Exits 77 when the chroots cannot be
 # made here (not root, or no mmdebstrap). The chroots are made once by mmdebstrap and kept in
 # the cache, each taken afresh from its tarball for every run.
 set -euo pipefail
@@ -22,12 +22,21 @@ if [ "${1:-}" = --elf ]; then
     elf_only=1
     shift
 fi
-[ $# -ge 1 ] || {
-    echo "usage: portable-test.sh [--elf] TARBALL [SUITE...]" >&2
+case ${1:-} in
+*.tar.gz)
+    tarball=$(realpath "$1")
+    shift
+    ;;
+-*)
+    echo "usage: portable-test.sh [--elf] [TARBALL] [SUITE...]" >&2
+    exit 2
+    ;;
+*) tarball=$("$(dirname "$0")/make-portable.sh") || exit 1 ;;
+esac
+[ -f "$tarball" ] || {
+    echo "portable-test: no tarball $tarball" >&2
     exit 2
 }
-tarball=$(realpath "$1")
-shift
 suites=("$@")
 [ ${#suites[@]} -gt 0 ] || suites=(bullseye sid)
 
