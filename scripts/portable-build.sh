@@ -79,7 +79,7 @@ for package in $packages; do
     cp "$(readlink -f "/usr/share/doc/$package/copyright")" "$folder/share/doc/$package/copyright"
 done
 {
-    echo "Debian 11 packages whose code this folder holds (the game built with g++ $(g++ -dumpversion)):"
+    echo "Debian 11 packages whose code this folder holds (the game built with g++ $(g++ -dumpfullversion)):"
     dpkg-query -W -f='${Package} ${Version}\n' $packages
 } >"$folder/share/doc/PACKAGES"
 
