@@ -6,7 +6,7 @@ XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
 .PHONY: all deps configure build check replay-record play test stress-test bench cpu sound-latency fuzz format \
-	clean install uninstall dist deb pictures
+	clean install uninstall dist deb portable pictures
 
 all: build
 
@@ -114,6 +114,14 @@ deb: DEPS := deb
 deb: deps
 	@scripts/build-deb.sh $(BUILD)-deb
 
+# The portable release for other distributions,
+# build-portable/kill-plovek-bug-<version>-linux-x86_64.tar.gz: built in a clean Debian 11
+# chroot (made once, kept in the cache) so that it runs on glibc 2.31 and newer; the same bytes
+# on every run.
+portable: DEPS := portable
+portable: deps
+	@scripts/make-portable.sh $(BUILD)-portable
+
 # The README's pictures, from the game played under a virtual display of its own size.
 pictures: build
 	KPB_INPUT_PROBE_LIB=$(BUILD)/tests/libkpb-input-probe.so \
@@ -123,4 +131,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BUILD)-deb $(BUILD)-dist data/*.pcx data/*.dat data/*.wav
+	rm -rf $(BUILD) $(SAN_BUILD) $(BUILD)-deb $(BUILD)-dist $(BUILD)-portable data/*.pcx data/*.dat data/*.wav
