@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,9 +35,22 @@ void ignore_the_terminal() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// close_range(2) through glibc's wrapper (from 2.34 on), else the raw system call (Debian 11's
+// glibc 2.31); -1 where the headers know neither, and the caller closes one by one.
+int close_range_of_kernel(unsigned first, unsigned last) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    return close_range(first, last, 0);
+#elif defined(SYS_close_range)
+    return static_cast<int>(syscall(SYS_close_range, first, last, 0U));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
 // Every descriptor from `first` to `last` closed: in one call where the kernel has it.
 void close_between(unsigned first, unsigned last) {
-    if (first > last || close_range(first, last, 0) == 0) {
+    if (first > last || close_range_of_kernel(first, last) == 0) {
         return;
     }
     const unsigned highest = last < HIGHEST_DESCRIPTOR ? last : HIGHEST_DESCRIPTOR;
