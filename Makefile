@@ -33,7 +33,7 @@ $(BUILD)/CMakeCache.txt:
 # soak, damage, e2e, install.
 check: deps $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $$(nproc) --target kpb_tests kpb_alloc_test
-	@ctest --test-dir $(BUILD) -L unit -j $$(nproc) --output-on-failure --progress
+	@cd $(BUILD) && ctest -L unit -j $$(nproc) --output-on-failure --no-tests=error --progress
 
 # The replay test's record of every frame (tests/replay_record.txt), written afresh after a
 # deliberate change of play or pictures; look at its diff before committing it.
@@ -47,9 +47,10 @@ play: build
 
 # The tests without a display, one process each, on every core at once (each keeps its scratch
 # in a folder of its own); then the end-to-end scripts one after another, each on an X server
-# of its own (tests/e2e/lib.sh), whatever display this session has.
-run_suite = ctest --test-dir $(1) -LE 'e2e|install' -j $$(nproc) --output-on-failure && \
-	ctest --test-dir $(1) -L 'e2e|install' --output-on-failure
+# of its own (tests/e2e/lib.sh), whatever display this session has. ctest runs in the build
+# folder: CMake before 3.20 (Debian 11) ignores --test-dir and would find no tests.
+run_suite = cd $(1) && ctest -LE 'e2e|install' -j $$(nproc) --output-on-failure --no-tests=error && \
+	ctest -L 'e2e|install' --output-on-failure --no-tests=error
 
 # The suite as built, then again built with the address and undefined-behaviour checkers.
 test: DEPS := deb
