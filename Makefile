@@ -6,7 +6,7 @@ XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
 .PHONY: all deps configure build check replay-record play test stress-test bench cpu sound-latency fuzz format \
-	clean install uninstall dist deb pictures
+	clean install uninstall dist deb distro-test pictures
 
 all: build
 
@@ -115,6 +115,13 @@ deb: DEPS := deb
 deb: deps
 	@scripts/build-deb.sh $(BUILD)-deb
 
+# The source package built, tested, checked by lintian and built again on Debian 11, 12, 13
+# and sid (amd64) and 13 (i386), each in a clean chroot: before each release, and whenever
+# debian/, CMakeLists.txt, Makefile, scripts/ or dist/ change. Needs root; not part of test.
+distro-test: DEPS := distro
+distro-test: deps
+	@scripts/distro-test.sh $(BUILD)-distro
+
 # The README's pictures, from the game played under a virtual display of its own size.
 pictures: build
 	KPB_INPUT_PROBE_LIB=$(BUILD)/tests/libkpb-input-probe.so \
@@ -124,4 +131,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BUILD)-deb $(BUILD)-dist data/*.pcx data/*.dat data/*.wav
+	rm -rf $(BUILD) $(SAN_BUILD) $(BUILD)-deb $(BUILD)-dist $(BUILD)-distro data/*.pcx data/*.dat data/*.wav

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Installs exactly the Debian packages that building, playing and testing need and that are
 # missing; does nothing when all of them are there. Used by `make play`, `make test` and CI.
-#   scripts/install-deps.sh [deb] [stress]
+#   scripts/install-deps.sh [deb] [stress] [distro]
 # `deb` adds the tools that build and check the Debian package (make deb, make test);
-# `stress` the load generator of make stress-test, and nothing else needs it.
+# `stress` the load generator of make stress-test, and nothing else needs it; `distro` what
+# make distro-test needs to make and enter each release's chroot (arch-test: its i386 one).
 set -euo pipefail
 
 packages=(
@@ -20,13 +21,15 @@ packages=(
 # dpkg-buildpackage also asks for build-essential, whatever debian/control says.
 deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian autopkgtest)
 stress_packages=(stress-ng util-linux git)
+distro_packages=(mmdebstrap arch-test debian-archive-keyring dpkg-dev util-linux git)
 
 for set in "$@"; do
     case "$set" in
     deb) packages+=("${deb_packages[@]}") ;;
     stress) packages+=("${stress_packages[@]}") ;;
+    distro) packages+=("${distro_packages[@]}") ;;
     *)
-        echo "install-deps: no package set '$set' (there are: deb, stress)" >&2
+        echo "install-deps: no package set '$set' (there are: deb, stress, distro)" >&2
         exit 2
         ;;
     esac
