@@ -8,21 +8,19 @@
 # package build with its unit tests, that release's lintian -EvIL +pedantic, a second build in
 # the same tree, and the autopkgtests (scripts/distro-build.sh). One line per release, then
 # the verdict. The releases run side by side. Needs root and Debian's archive, nothing else.
-#   scripts/distro-test.sh [OUTDIR [RELEASE-ARCH...]]   (default: build-distro/, all five)
+#   scripts/distro-test.sh [OUTDIR [RELEASE-ARCH|portable...]]   (default: build-distro/, all)
 # Each release's logs stay in OUTDIR/RELEASE-ARCH/logs/. KPB_DISTRO_KEEP=1 keeps its root.
 #
-# The portable release's test joins in where scripts/portable-test.sh exists: called once as
-# `portable-test.sh prepare DIR` before the releases, then per release as
-# `portable-test.sh test RELEASE ARCH DIR` (with KPB_DISTRO_BASE, the release's base tarball,
-# and scripts/distro-lib.sh to source for a chroot of it); its last line of output is printed
-# under the release's, and its failure fails the run.
+# The portable release's test joins in where scripts/portable-test.sh exists: run bare beside
+# the releases (it makes the portable tarball and plays it in chroots of its own, with
+# scripts/distro-lib.sh at hand), its last line of output printed after theirs as "portable:";
+# its failure fails the run, its skip (77) is printed as such.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build-distro}")
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(bullseye-amd64 bookworm-amd64 trixie-amd64 sid-amd64 trixie-i386)
 name=kill-plovek-bug
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -75,18 +73,21 @@ git -C "$root" archive --format=tar HEAD debian | tar -C "$source_dir/$name-$ups
 }
 rm -rf "${source_dir:?}/$name-$upstream"
 
+# The portable test runs with the whole set, or when named as the target "portable".
 portable="$root/scripts/portable-test.sh"
-[ -x "$portable" ] || portable=""
-if [ -n "$portable" ]; then
-    "$portable" prepare "$out/portable" >"$out/portable-prepare.log" 2>&1 || {
-        tail -n 20 "$out/portable-prepare.log" >&2
-        echo "distro-test: portable-test.sh prepare failed; see $out/portable-prepare.log" >&2
-        exit 1
-    }
+if [ -x "$portable" ] && { [ ${#targets[@]} -eq 0 ] || [[ " ${targets[*]} " == *" portable "* ]]; }; then
+    :
+else
+    portable=""
 fi
+releases=()
+for target in "${targets[@]}"; do
+    [ "$target" = portable ] || releases+=("$target")
+done
+[ ${#targets[@]} -gt 0 ] || releases=(bullseye-amd64 bookworm-amd64 trixie-amd64 sid-amd64 trixie-i386)
 
 # The cores shared between the releases' builds.
-jobs=$(($(nproc) / ${#targets[@]}))
+jobs=$(($(nproc) / (${#releases[@]} > 0 ? ${#releases[@]} : 1)))
 [ "$jobs" -ge 2 ] || jobs=2
 
 value() { sed -n "s/^$1=//p" "$2" | tail -n 1; }
@@ -151,34 +152,47 @@ test_release() {
     echo "$label: $verdict; g++ $(value gcc_version "$result"), cmake $(value cmake_version "$result"); $tests unit tests; $lintian_line; autopkgtest $(value autopkgtest "$result") pass; second build ok; needs glibc $(value glibc "$result")" >"$dir/line"
     [ ${#problems[@]} -eq 0 ] || return
 
-    if [ -n "$portable" ]; then
-        if KPB_DISTRO_BASE="$base" "$portable" test "$release" "$arch" "$dir/portable" \
-            >"$dir/portable.log" 2>&1; then
-            echo "  portable: $(tail -n 1 "$dir/portable.log")" >>"$dir/line"
-        else
-            echo "  portable: FAILED: $(tail -n 1 "$dir/portable.log")" >>"$dir/line"
-            return
-        fi
-    fi
     echo 0 >"$dir/status"
 }
 
+# The portable tarball's test: its line in OUTDIR/portable/line, its status beside it.
+test_portable() {
+    local dir="$out/portable"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    local status=0
+    "$portable" >"$dir/log" 2>&1 || status=$?
+    case "$status" in
+    0) echo "portable: $(tail -n 1 "$dir/log")" >"$dir/line" ;;
+    77) echo "portable: skipped: $(tail -n 1 "$dir/log")" >"$dir/line" ;;
+    *) echo "portable: FAILED: $(tail -n 1 "$dir/log"); see $dir/log" >"$dir/line" ;;
+    esac
+    case "$status" in
+    0 | 77) echo 0 >"$dir/status" ;;
+    *) echo 1 >"$dir/status" ;;
+    esac
+}
+
 pids=()
-for target in "${targets[@]}"; do
+for target in "${releases[@]}"; do
     test_release "$target" &
     pids+=($!)
 done
+if [ -n "$portable" ]; then
+    test_portable &
+    pids+=($!)
+fi
 for pid in "${pids[@]}"; do
     wait "$pid" || true
 done
 
 status=0
-for target in "${targets[@]}"; do
+for target in "${releases[@]}" ${portable:+portable}; do
     cat "$out/$target/line" 2>/dev/null || echo "$target: FAILED: no result"
     [ "$(cat "$out/$target/status" 2>/dev/null)" = 0 ] || status=1
 done
 if [ "$status" -eq 0 ]; then
-    echo "distro-test: all ${#targets[@]} releases build, test and package clean"
+    echo "distro-test: passed: ${releases[*]}${portable:+ and the portable release}"
 else
     echo "distro-test: FAILED; each release's logs are in $out/RELEASE-ARCH/logs/" >&2
 fi
