@@ -36,7 +36,6 @@ step() {
 
 upgrade() { apt-get "${apt_opts[@]}" update && apt-get "${apt_opts[@]}" dist-upgrade; }
 step upgrade upgrade
-say lintian_version "$(dpkg-query -W -f='${Version}' lintian)"
 
 cd "$home" || exit 1
 dsc=$(ls src/*.dsc)
@@ -61,6 +60,10 @@ say glibc "$(objdump -T "$home/tree/debian/kill-plovek-bug/usr/libexec/kill-plov
     sed -n 's/.*GLIBC_\([0-9.]*\).*/\1/p' | sort -uV | tail -n 1)"
 
 # Its findings on standard output; the tags it gives in the result, by severity letter.
+# The checking tools, downloaded into the base, installed only now that the first build is done.
+step tools apt-get "${apt_opts[@]}" --no-install-recommends install lintian autopkgtest
+say lintian_version "$(dpkg-query -W -f='${Version}' lintian)"
+
 # Its exit status says whether it ran: what it found is read from its output.
 fail_on=()
 if lintian --help 2>&1 | grep -q -- --fail-on; then

@@ -7,12 +7,14 @@
 #   distro_run DIR [USER] -- CMD...   CMD in that root, as USER (default root), with /proc and
 #                                     /dev of its own mount and PID namespace: nothing is left
 #                                     mounted or running when it ends
-# A base is the release's buildd set (build-essential, apt) with its lintian and autopkgtest
-# and a user "builder"; what a package build needs on top comes from the archive each run.
+# A base is the release's buildd set (build-essential, apt) and a user "builder", with its
+# lintian and autopkgtest downloaded, not installed: the package is built without them, so
+# that nothing they bring hides a missing build dependency. What the build needs on top
+# comes from the archive each run.
 
 DISTRO_CACHE=${KPB_CHROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kill-plovek-bug/chroots}
 # Bumped when what a base holds changes, so that older bases are made again.
-DISTRO_RECIPE=1
+DISTRO_RECIPE=2
 # A base older than this is made again: each run upgrades it, and that grows with its age.
 DISTRO_MAX_DAYS=${KPB_CHROOT_MAX_DAYS:-7}
 DISTRO_MIRROR=http://deb.debian.org/debian
@@ -49,7 +51,8 @@ distro_tarball() {
         # Release file of sid may be past its Valid-Until date and still be what we build on.
         mmdebstrap --quiet --variant=buildd --architectures="$arch" --format=tar \
             --aptopt='Acquire::Check-Valid-Until "false"' \
-            --include=lintian,autopkgtest \
+            --skip=cleanup/apt/cache \
+            --customize-hook='chroot "$1" apt-get install --download-only --yes --no-install-recommends lintian autopkgtest' \
             --customize-hook='chroot "$1" useradd --create-home --shell /bin/bash builder' \
             "$release" "$part" "${sources[@]}" >"$DISTRO_CACHE/$release-$arch.log" 2>&1 || {
             rm -f "$part"

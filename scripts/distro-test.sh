@@ -192,7 +192,12 @@ for target in "${releases[@]}" ${portable:+portable}; do
     [ "$(cat "$out/$target/status" 2>/dev/null)" = 0 ] || status=1
 done
 if [ "$status" -eq 0 ]; then
-    echo "distro-test: passed: ${releases[*]}${portable:+ and the portable release}"
+    passed=("${releases[@]}")
+    [ -z "$portable" ] || passed+=("the portable release")
+    echo "distro-test: passed: $(
+        IFS=,
+        echo "${passed[*]}" | sed 's/,/, /g'
+    )"
 else
     echo "distro-test: FAILED; each release's logs are in $out/RELEASE-ARCH/logs/" >&2
 fi
