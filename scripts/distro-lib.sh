@@ -60,6 +60,11 @@ distro_tarball() {
             exit 1
         }
         mv "$part" "$tarball"
+        # Bases of an older recipe are of no more use.
+        local old
+        for old in "$DISTRO_CACHE/$release-$arch"-r[0-9]*.tar; do
+            [ "$old" = "$tarball" ] || rm -f "$old"
+        done
     ) 9>"$DISTRO_CACHE/$release-$arch.lock" || return 1
     echo "$tarball"
 }
