@@ -12,9 +12,9 @@
 # Each release's logs stay in OUTDIR/RELEASE-ARCH/logs/. KPB_DISTRO_KEEP=1 keeps its root.
 #
 # The portable release's test joins in where scripts/portable-test.sh exists: run bare beside
-# the releases (it makes the portable tarball and plays it in chroots of its own, with
-# scripts/distro-lib.sh at hand), its last line of output printed after theirs as "portable:";
-# its failure fails the run, its skip (77) is printed as such.
+# the releases (it makes the portable tarball and plays it in chroots of its own), its last
+# line of output printed after theirs as "portable:"; its failure fails the run, its skip (77)
+# is printed as such. scripts/distro-lib.sh is there for it to share.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
