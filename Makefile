@@ -6,7 +6,7 @@ XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
 .PHONY: all deps configure build check replay-record play test stress-test bench cpu sound-latency fuzz format \
-	clean install uninstall dist deb portable pictures
+	clean install uninstall dist deb portable distro-test pictures
 
 all: build
 
@@ -33,7 +33,7 @@ $(BUILD)/CMakeCache.txt:
 # soak, damage, e2e, install.
 check: deps $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $$(nproc) --target kpb_tests kpb_alloc_test
-	@ctest --test-dir $(BUILD) -L unit -j $$(nproc) --output-on-failure --progress
+	@cd $(BUILD) && ctest -L unit -j $$(nproc) --output-on-failure --no-tests=error --progress
 
 # The replay test's record of every frame (tests/replay_record.txt), written afresh after a
 # deliberate change of play or pictures; look at its diff before committing it.
@@ -47,9 +47,10 @@ play: build
 
 # The tests without a display, one process each, on every core at once (each keeps its scratch
 # in a folder of its own); then the end-to-end scripts one after another, each on an X server
-# of its own (tests/e2e/lib.sh), whatever display this session has.
-run_suite = ctest --test-dir $(1) -LE 'e2e|install' -j $$(nproc) --output-on-failure && \
-	ctest --test-dir $(1) -L 'e2e|install' --output-on-failure
+# of its own (tests/e2e/lib.sh), whatever display this session has. ctest runs in the build
+# folder: CMake before 3.20 (Debian 11) ignores --test-dir and would find no tests.
+run_suite = cd $(1) && ctest -LE 'e2e|install' -j $$(nproc) --output-on-failure --no-tests=error && \
+	ctest -L 'e2e|install' --output-on-failure --no-tests=error
 
 # The suite as built, then again built with the address and undefined-behaviour checkers.
 test: DEPS := deb
@@ -122,6 +123,13 @@ portable: DEPS := portable
 portable: deps
 	@scripts/make-portable.sh $(BUILD)-portable
 
+# The source package built, tested, checked by lintian and built again on Debian 11, 12, 13
+# and sid (amd64) and 13 (i386), each in a clean chroot: before each release, and whenever
+# debian/, CMakeLists.txt, Makefile, scripts/ or dist/ change. Needs root; not part of test.
+distro-test: DEPS := distro portable
+distro-test: deps
+	@scripts/distro-test.sh $(BUILD)-distro
+
 # The README's pictures, from the game played under a virtual display of its own size.
 pictures: build
 	KPB_INPUT_PROBE_LIB=$(BUILD)/tests/libkpb-input-probe.so \
@@ -131,4 +139,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BUILD)-deb $(BUILD)-dist $(BUILD)-portable data/*.pcx data/*.dat data/*.wav
+	rm -rf $(BUILD) $(SAN_BUILD) $(BUILD)-deb $(BUILD)-dist $(BUILD)-portable $(BUILD)-distro data/*.pcx data/*.dat data/*.wav

@@ -5,8 +5,9 @@
 # committed tree, which becomes the .orig.tar.gz of a 3.0 (quilt) source package, with the
 # committed debian/ beside it. Uncommitted changes are in neither. Neither the
 # tree nor its parent folder gets the build's leftovers. Then lintian -I -E --pedantic on the
-# upload's .changes: anything it reports that is not overridden fails, and its whole output
-# is kept in OUTDIR/lintian.txt.
+# upload's .changes: anything it reports that is neither overridden nor accepted on this
+# release (scripts/lintian-accepted.txt) fails, and its whole output is kept in
+# OUTDIR/lintian.txt.
 #   scripts/build-deb.sh [OUTDIR [dpkg-buildpackage options...]]   (default: build-deb/)
 # For instance DEB_BUILD_OPTIONS=nocheck scripts/build-deb.sh /tmp/deb -Pnocheck.
 set -euo pipefail
@@ -55,8 +56,8 @@ lintian -I -E --pedantic --show-overrides --fail-on none "$changes" \
     exit 1
 }
 cat "$out/lintian.txt"
-if grep -qv '^[ON]: ' "$out/lintian.txt"; then
-    echo "build-deb: lintian reports what is neither fixed nor overridden" >&2
+if ! "$root/scripts/lintian-check.sh" host "$out/lintian.txt" >/dev/null; then
+    echo "build-deb: lintian reports what is neither fixed, overridden nor accepted on this release (scripts/lintian-accepted.txt)" >&2
     exit 1
 fi
-echo "build-deb: lintian -I -E --pedantic reports nothing that is not overridden"
+echo "build-deb: lintian -I -E --pedantic reports nothing that is not overridden or accepted on this release"

@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Installs exactly the Debian packages that building, playing and testing need and that are
 # missing; does nothing when all of them are there. Used by `make play`, `make test` and CI.
-#   scripts/install-deps.sh [deb] [stress] [portable]
+#   scripts/install-deps.sh [deb] [stress] [portable] [distro]
 # `deb` adds the tools that build and check the Debian package (make deb, make test);
 # `stress` the load generator of make stress-test, and nothing else needs it; `portable` what
-# make portable and its test build and play in: Debian chroots, the ELF and picture tools.
+# make portable and its test build and play in: Debian chroots, the ELF and picture tools;
+# `distro` what make distro-test needs to make and enter each release's chroot (arch-test: its
+# i386 one).
 set -euo pipefail
 
 packages=(
@@ -22,14 +24,16 @@ packages=(
 deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian autopkgtest)
 stress_packages=(stress-ng util-linux git)
 portable_packages=(mmdebstrap util-linux git binutils imagemagick desktop-file-utils)
+distro_packages=(mmdebstrap arch-test debian-archive-keyring dpkg-dev util-linux git)
 
 for set in "$@"; do
     case "$set" in
     deb) packages+=("${deb_packages[@]}") ;;
     stress) packages+=("${stress_packages[@]}") ;;
     portable) packages+=("${portable_packages[@]}") ;;
+    distro) packages+=("${distro_packages[@]}") ;;
     *)
-        echo "install-deps: no package set '$set' (there are: deb, stress, portable)" >&2
+        echo "install-deps: no package set '$set' (there are: deb, stress, portable, distro)" >&2
         exit 2
         ;;
     esac

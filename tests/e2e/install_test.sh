@@ -38,17 +38,10 @@ make_goal() {
         >"$WORK/make.log" 2>&1 || fail "make $*: $(cat "$WORK/make.log")"
 }
 
-# validate_entry entry: desktop-file-validate finds nothing. Before 0.27 it predates the
-# format's version 1.5 and refuses SingleMainWindow, so it is given the entry without that
-# line; the line itself is checked as it stands.
+# validate_entry entry: desktop-file-validate finds nothing, Debian 12's 0.26 included.
 validate_entry() {
-    grep -qx 'SingleMainWindow=true' "$1" || fail "the desktop entry lacks SingleMainWindow=true"
-    local known_keys=$1
-    if dpkg --compare-versions "$(dpkg-query -W -f='${Version}' desktop-file-utils)" lt 0.27; then
-        known_keys="$WORK/entry-1.4.desktop"
-        grep -vx 'SingleMainWindow=true' "$1" >"$known_keys"
-    fi
-    desktop-file-validate "$known_keys" >&2 || fail "the desktop entry $1 does not validate"
+    grep -qx 'X-GNOME-SingleWindow=true' "$1" || fail "the desktop entry lacks X-GNOME-SingleWindow=true"
+    desktop-file-validate "$1" >&2 || fail "the desktop entry $1 does not validate"
 }
 
 # Files of other programs that share the install's folders; make uninstall leaves them.

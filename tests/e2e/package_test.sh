@@ -125,9 +125,13 @@ for f in "$deb" "$WORK/deb/$NAME-dbgsym_${version}_$arch.deb"; do
     fail "$(basename "$f") differs between the two builds (umask 022 and 002, nocheck)"
 done
 
-# Nothing from lintian on either upload but the two overrides, each with its reason.
+# Nothing from lintian on either upload but the two overrides, each with its reason, and what
+# is accepted on this release (scripts/lintian-accepted.txt: an older lintian's view of newer
+# packaging).
+"$ROOT/scripts/lintian-check.sh" --patterns host >"$WORK/accepted"
+echo '^N:' >>"$WORK/accepted"
 for build in deb nocheck; do
-    grep -v '^N:' "$WORK/$build/lintian.txt" | sort >"$WORK/lintian" || true
+    grep -vEf "$WORK/accepted" "$WORK/$build/lintian.txt" | sort >"$WORK/lintian" || true
     printf '%s\n' "O: $NAME source: debian-watch-does-not-check-openpgp-signature [debian/watch]" \
         "O: $NAME: initial-upload-closes-no-bugs [usr/share/doc/$NAME/changelog.Debian.gz:1]" |
         sort | diff - "$WORK/lintian" >&2 || fail "lintian on the $build build says: $(cat "$WORK/$build/lintian.txt")"
