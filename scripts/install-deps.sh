@@ -19,21 +19,21 @@ build_packages=(
     g++ cmake make pkg-config
     liballegro4-dev libx11-dev libxxf86vm-dev libpng-dev libasound2-dev
 )
-# pulseaudio-utils is the client side (pactl, parec), which either server serves.
+# pulseaudio-utils is the client side (pactl, parec), which either server serves; dbus-daemon
+# the session bus the tests start for WirePlumber.
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick tmux procps
     openbox weston xwayland xserver-xorg-core xserver-xorg-video-dummy x11-utils
     desktop-file-utils groff-base appstream binutils
     valgrind stress-ng
-    pulseaudio-utils libasound2-plugins
+    pulseaudio-utils libasound2-plugins dbus-daemon
 )
 # dpkg-buildpackage also asks for build-essential, whatever debian/control says; the package's
 # build runs its unit tests, which need GoogleTest and ImageMagick.
 deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian autopkgtest libgtest-dev imagemagick)
 stress_packages=(stress-ng util-linux git)
 pulseaudio_packages=(pulseaudio pulseaudio-utils libasound2-plugins)
-# WirePlumber wants a session bus, which the tests start for it.
 pipewire_packages=(pipewire wireplumber pipewire-pulse dbus-daemon pulseaudio-utils libasound2-plugins)
 
 installed() {
