@@ -84,12 +84,16 @@ wireplumber.profiles = {
 CONF
 }
 
+# Why a server may be missing: the test set leaves a machine's own sound server its only one.
+INSTALLS_SERVER="scripts/install-deps.sh test installs the servers only where neither is, \
+scripts/install-deps.sh pulseaudio or pipewire beside the other"
+
 start_sound_server() {
     make_sound_home
     SOUND_SERVER=$1
     case "$1" in
     pulseaudio)
-        command -v pulseaudio >/dev/null || { echo "pulseaudio is not installed"; return 77; }
+        command -v pulseaudio >/dev/null || { echo "pulseaudio is not installed ($INSTALLS_SERVER)"; return 77; }
         [ -e /usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_pcm_pulse.so ] ||
             ls /usr/lib/*/alsa-lib/libasound_module_pcm_pulse.so >/dev/null 2>&1 ||
             { echo "the ALSA PulseAudio plugin (libasound2-plugins) is not installed"; return 77; }
@@ -105,7 +109,7 @@ start_sound_server() {
         # so ALSA reaches it through the same PulseAudio plugin as above.
         local part
         for part in pipewire wireplumber pipewire-pulse dbus-daemon; do
-            command -v $part >/dev/null || { echo "$part is not installed"; return 77; }
+            command -v $part >/dev/null || { echo "$part is not installed ($INSTALLS_SERVER)"; return 77; }
         done
         pipewire_private_config
         # WirePlumber wants a session bus: one of its own.
