@@ -47,12 +47,15 @@ installed() {
 # the tests run under the server that is there, and the other one's test skips saying so. A
 # machine with neither (a fresh one, as CI's) gets both; `pulseaudio` or `pipewire` asks for
 # one beside the other anyway.
+# Debian 11 has no WirePlumber: there the test set leaves PipeWire out (see below).
 sound_servers() {
     if installed pulseaudio || installed pipewire-pulse || installed pipewire-alsa; then
         return
     fi
     packages+=("${pulseaudio_packages[@]}" "${pipewire_packages[@]}")
+    pipewire_if_there=yes
 }
+pipewire_if_there=""
 
 packages=("${build_packages[@]}")
 for set in "$@"; do
@@ -111,6 +114,31 @@ refuse() {
 }
 
 "${as_root[@]}" "${apt[@]}" update -qq
+
+# candidate package: the archive has a version of it to install. (grep reads all: with -q it
+# would stop early, and apt-cache's broken pipe fail the pipeline.)
+candidate() {
+    LC_ALL=C apt-cache policy "$1" 2>/dev/null | grep 'Candidate: [^(]' >/dev/null
+}
+# drop package...: leaves them out of the missing ones.
+drop() {
+    local p kept=()
+    for p in "${missing[@]}"; do
+        [[ " $* " == *" $p "* ]] || kept+=("$p")
+    done
+    missing=("${kept[@]}")
+}
+# Older releases: WirePlumber came with Debian 12, the dbus-daemon package too (before it,
+# dbus held the program).
+if [ -n "$pipewire_if_there" ] && ! candidate wireplumber; then
+    echo "install-deps: this release has no WirePlumber: PipeWire left out, its sound test skips"
+    drop pipewire wireplumber pipewire-pulse
+fi
+if [[ " ${missing[*]} " == *" dbus-daemon "* ]] && ! candidate dbus-daemon; then
+    drop dbus-daemon
+    installed dbus || missing+=(dbus)
+fi
+[ ${#missing[@]} -eq 0 ] && exit 0
 # Simulated first, as any user: a package apt cannot find or fit in is named by apt here.
 if ! plan=$(LC_ALL=C "${apt[@]}" install -s --no-install-recommends "${missing[@]}" 2>&1); then
     echo "install-deps: apt cannot install ${missing[*]}: $(grep '^E:' <<<"$plan" | head -1)" >&2

@@ -32,6 +32,13 @@ for p in "$@"; do
 done
 echo "Inst something"
 EOF
+# apt-cache policy: a candidate for every package but those of FAKE_ABSENT (an older release's).
+cat >"$WORK/bin/apt-cache" <<'EOF'
+#!/bin/bash
+p=${*: -1}
+echo "$p:"
+[[ " ${FAKE_ABSENT:-} " == *" $p "* ]] && echo "  Candidate: (none)" || echo "  Candidate: 1.0"
+EOF
 printf '#!/bin/sh\nexec "$@"\n' >"$WORK/bin/sudo"
 chmod +x "$WORK/bin/"*
 
@@ -71,6 +78,8 @@ case_ "make test where the sound is PipeWire" "$PIPEWIRE pipewire-alsa" "test de
 case_ "make test where the sound is pipewire-pulse" "$PIPEWIRE" "test" "+xvfb -pulseaudio"
 case_ "make test where the sound is PulseAudio" "pulseaudio pulseaudio-utils" "test" \
     "+xvfb -pipewire-pulse -wireplumber -pipewire"
+FAKE_ABSENT="wireplumber dbus-daemon" case_ "make test on a fresh Debian 11" "" "test" \
+    "+pulseaudio +dbus -dbus-daemon -pipewire -wireplumber -pipewire-pulse"
 case_ "PipeWire asked for beside PulseAudio" "pulseaudio" "pipewire" "+pipewire +pipewire-pulse +wireplumber"
 
 # PulseAudio asked for where pipewire-alsa is: one line naming both, and nothing installed.
