@@ -45,9 +45,9 @@ installed() {
 # (pulseaudio beside pipewire-pulse), each enables its user units for every login, and the two
 # units conflict: the next login could start the other server in place of the player's. So
 # the tests run under the server that is there, and the other one's test skips saying so. A
-# machine with neither (a fresh one, as CI's) gets both; `pulseaudio` or `pipewire` asks for
-# one beside the other anyway.
-# Debian 11 has no WirePlumber: there the test set leaves PipeWire out (see below).
+# machine with neither (a fresh one, as CI's) gets both, but PipeWire only where the release
+# has WirePlumber (not Debian 11; checked below); `pulseaudio` or `pipewire` asks for one
+# beside the other anyway.
 sound_servers() {
     if installed pulseaudio || installed pipewire-pulse || installed pipewire-alsa; then
         return
