@@ -11,33 +11,44 @@ PREFIX := /usr/local
 all: build
 
 # What is missing of the packages the build needs, and of the extra sets a goal names here
-# (make passes a goal's DEPS on to its prerequisites): the package test needs the package
-# tools too, so make test installs them and CI runs that test on a fresh machine.
+# (make passes a goal's DEPS and TESTING on to its prerequisites): play and build install only
+# the build set (scripts/install-deps.sh), the goals that run tests or benchmarks the test set,
+# and the package test needs the package tools too, so make test installs them and CI runs
+# that test on a fresh machine.
 DEPS :=
 deps:
 	@scripts/install-deps.sh $(DEPS)
 
+# The tests and benchmarks are built where a goal asks for them (TESTING=ON); otherwise a build
+# folder keeps what it was configured with, and a new one is made without them, so that make
+# play needs none of their packages.
+TESTING :=
+testing_flags = $(if $(TESTING),-DBUILD_TESTING=$(TESTING) -DKPB_BENCH=$(TESTING),$(if \
+	$(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF -DKPB_BENCH=OFF))
+
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(testing_flags) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $$(nproc)
 
-# Configured once for the quick goals; after that the build runs cmake again itself whenever a
-# CMakeLists.txt changes.
-$(BUILD)/CMakeCache.txt:
-	@$(MAKE) --no-print-directory configure
+# Configured once with the tests for the quick goals; after that the build runs cmake again
+# itself whenever a CMakeLists.txt changes.
+$(BUILD)/tests/CTestTestfile.cmake:
+	@$(MAKE) --no-print-directory configure TESTING=ON DEPS="$(DEPS)"
 
 # The quick loop: builds only what the unit tests need and runs them, without the soak, the
 # damage campaign and the tests that need a display. ctest -L picks any other group: unit,
 # soak, damage, e2e, install.
-check: deps $(BUILD)/CMakeCache.txt
+check: DEPS := test
+check: deps $(BUILD)/tests/CTestTestfile.cmake
 	@cmake --build $(BUILD) -j $$(nproc) --target kpb_tests kpb_alloc_test
 	@cd $(BUILD) && ctest -L unit -j $$(nproc) --output-on-failure --no-tests=error --progress
 
 # The replay test's record of every frame (tests/replay_record.txt), written afresh after a
 # deliberate change of play or pictures; look at its diff before committing it.
-replay-record: deps $(BUILD)/CMakeCache.txt
+replay-record: DEPS := test
+replay-record: deps $(BUILD)/tests/CTestTestfile.cmake
 	@cmake --build $(BUILD) -j $$(nproc) --target kpb_tests
 	@KPB_REPLAY_WRITE=1 $(BUILD)/tests/kpb_tests --gtest_filter='Replay.*' --gtest_brief=1
 
@@ -53,7 +64,8 @@ run_suite = cd $(1) && ctest -LE 'e2e|install' -j $$(nproc) --output-on-failure 
 	ctest -L 'e2e|install' --output-on-failure --no-tests=error
 
 # The suite as built, then again built with the address and undefined-behaviour checkers.
-test: DEPS := deb
+test: DEPS := test deb
+test: TESTING := ON
 test: build
 	@$(call run_suite,$(BUILD))
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKPB_SANITIZE=ON >/dev/null
@@ -68,16 +80,22 @@ TASKSET :=
 stress-test:
 	@scripts/stress-test.sh --runs $(STRESS_RUNS) $(if $(TASKSET),--taskset)
 
+bench: DEPS := test
+bench: TESTING := ON
 bench: build
 	$(BUILD)/kpb-bench
 
 # The game's share of a core over 30 s of play, beside the plain library loop of its shape,
 # with the same input: three pairs, the median ratio last.
+cpu: DEPS := test
+cpu: TESTING := ON
 cpu: build
 	@bench/cpu_share.sh $(BUILD)
 
 # From the frame that plays a sound to its first sample on a sound server's null sink, over
 # 2 minutes of busy play with every core loaded: PulseAudio, and PipeWire where it is installed.
+sound-latency: DEPS := test
+sound-latency: TESTING := ON
 sound-latency: build
 	@bench/sound_latency.sh $(BUILD)
 
@@ -131,6 +149,8 @@ distro-test: deps
 	@scripts/distro-test.sh $(BUILD)-distro
 
 # The README's pictures, from the game played under a virtual display of its own size.
+pictures: DEPS := test
+pictures: TESTING := ON
 pictures: build
 	KPB_INPUT_PROBE_LIB=$(BUILD)/tests/libkpb-input-probe.so \
 		$(XVFB) tools/screenshots.sh $(BUILD)/kill-plovek-bug data docs

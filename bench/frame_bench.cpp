@@ -202,6 +202,15 @@ static void BM_copy_floor(benchmark::State &state) {
 }
 BENCHMARK(BM_copy_floor)->Unit(benchmark::kMicrosecond);
 
+// Whether a run stopped with an error: Google Benchmark 1.8 (Debian 13) renamed the flag
+// error_occurred of 1.7 (Debian 12) to skipped; the overload whose member exists is chosen.
+template <typename R> auto run_failed(const R &run, int) -> decltype(run.skipped, bool()) {
+    return run.skipped != 0;
+}
+template <typename R> bool run_failed(const R &run, long) {
+    return run.error_occurred;
+}
+
 // The console table as usual, keeping each benchmark's processor time per iteration in ms.
 class frame_reporter : public benchmark::ConsoleReporter {
   public:
@@ -210,7 +219,7 @@ class frame_reporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.iterations > 0 && !run.error_occurred) {
+            if (run.iterations > 0 && !run_failed(run, 0)) {
                 ms_[run.run_name.function_name] =
                     run.cpu_accumulated_time * 1000.0 / static_cast<double>(run.iterations);
             }

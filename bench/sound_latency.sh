@@ -42,7 +42,7 @@ bench_fail() {
 [ -x "$GAME" ] || bench_fail "no game at $GAME"
 [ -x "$KPB_SOUND_CHECK" ] && [ -f "$SOUND_PROBE_LIB" ] && [ -f "$KPB_INPUT_PROBE_LIB" ] || bench_fail "build the tests' sound helpers first"
 for tool in Xvfb xdotool import stress-ng parec; do
-    command -v $tool >/dev/null || bench_fail "$tool is missing (scripts/install-deps.sh sound)"
+    command -v $tool >/dev/null || bench_fail "$tool is missing (scripts/install-deps.sh test installs it)"
 done
 
 # A display of its own: lib.sh needs one before it is sourced.

@@ -13,7 +13,8 @@
 #   underruns                                the server's count of underruns of the streams
 #   start_sound_game                         lib.sh's start_play through the server, timed
 #   calls name / lone_calls name ms          the game's calls for a sound so far / those alone
-# Nothing of the user's is read: a fresh XDG_RUNTIME_DIR and HOME, no autospawn.
+# Nothing of the user's is read or touched: a fresh XDG_RUNTIME_DIR, HOME and session bus, no
+# autospawn; PipeWire's session manager opens no sound card, camera or Bluetooth device.
 
 SINK=kpb
 SINK_RATE=44100
@@ -24,6 +25,9 @@ RECORDER_PID=""
 
 sound_env() {
     echo "XDG_RUNTIME_DIR=$SOUND_DIR/run" "HOME=$SOUND_DIR/home" \
+        "XDG_CONFIG_HOME=$SOUND_DIR/home/.config" "XDG_STATE_HOME=$SOUND_DIR/home/.local/state" \
+        "XDG_DATA_HOME=$SOUND_DIR/home/.local/share" \
+        "PIPEWIRE_RUNTIME_DIR=$SOUND_DIR/run" "PIPEWIRE_REMOTE=pipewire-0" \
         "PULSE_CLIENTCONFIG=$SOUND_DIR/client.conf" "PULSE_SERVER=unix:$SOUND_DIR/run/pulse/native" \
         "PULSE_SINK=$SINK" "DBUS_SESSION_BUS_ADDRESS=unix:path=$SOUND_DIR/run/bus"
 }
@@ -57,12 +61,39 @@ make_sound_home() {
     echo "autospawn = no" >"$SOUND_DIR/client.conf"
 }
 
+# WirePlumber without its device monitors: it would open the machine's sound cards, cameras and
+# Bluetooth devices (on the system bus), which belong to the user's own session. Its 0.4 reads
+# the Lua files, 0.5 the other; each ignores the other's.
+pipewire_private_config() {
+    local wp=$SOUND_DIR/home/.config/wireplumber
+    mkdir -p "$wp/main.lua.d" "$wp/bluetooth.lua.d" "$wp/wireplumber.conf.d"
+    printf '%s\n' "alsa_monitor.enabled = false" "v4l2_monitor.enabled = false" \
+        "libcamera_monitor.enabled = false" >"$wp/main.lua.d/51-no-devices.lua"
+    echo "bluez_monitor.enabled = false" >"$wp/bluetooth.lua.d/51-no-devices.lua"
+    cat >"$wp/wireplumber.conf.d/51-no-devices.conf" <<'CONF'
+wireplumber.profiles = {
+  main = {
+    monitor.alsa = disabled
+    monitor.alsa-midi = disabled
+    monitor.bluez = disabled
+    monitor.bluez-midi = disabled
+    monitor.v4l2 = disabled
+    monitor.libcamera = disabled
+  }
+}
+CONF
+}
+
+# Why a server may be missing: the test set leaves a machine's own sound server its only one.
+INSTALLS_SERVER="scripts/install-deps.sh test installs the servers only where neither is, \
+scripts/install-deps.sh pulseaudio or pipewire beside the other"
+
 start_sound_server() {
     make_sound_home
     SOUND_SERVER=$1
     case "$1" in
     pulseaudio)
-        command -v pulseaudio >/dev/null || { echo "pulseaudio is not installed"; return 77; }
+        command -v pulseaudio >/dev/null || { echo "pulseaudio is not installed ($INSTALLS_SERVER)"; return 77; }
         [ -e /usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_pcm_pulse.so ] ||
             ls /usr/lib/*/alsa-lib/libasound_module_pcm_pulse.so >/dev/null 2>&1 ||
             { echo "the ALSA PulseAudio plugin (libasound2-plugins) is not installed"; return 77; }
@@ -78,8 +109,9 @@ start_sound_server() {
         # so ALSA reaches it through the same PulseAudio plugin as above.
         local part
         for part in pipewire wireplumber pipewire-pulse dbus-daemon; do
-            command -v $part >/dev/null || { echo "$part is not installed"; return 77; }
+            command -v $part >/dev/null || { echo "$part is not installed ($INSTALLS_SERVER)"; return 77; }
         done
+        pipewire_private_config
         # WirePlumber wants a session bus: one of its own.
         dbus-daemon --session --nofork --address="unix:path=$SOUND_DIR/run/bus" \
             >"$SOUND_DIR/dbus.log" 2>&1 &

@@ -1,7 +1,8 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # The four sounds as a player's desktop plays them: through a sound server of the test's own
-# (PulseAudio, a null sink, the ALSA plugin), recorded from the sink's monitor. A library
+# (PulseAudio, or with KPB_SOUND_SERVER=pipewire PipeWire: sound_pipewire_test.sh; a null sink,
+# the ALSA plugin), recorded from the sink's monitor. A library
 # preloaded into the game times each play_sample() call; each call's sound must be found in the
 # recording after its call, in the order of the calls, at its file's loudness. M then mutes:
 # the shot fired while muted calls nothing and nothing is heard, and after M again the next
@@ -14,6 +15,7 @@ SOUND_PROBE_LIB=${KPB_SOUND_PROBE_LIB:-}
 [ -f "$SOUND_PROBE_LIB" ] || fail "no sound probe library in KPB_SOUND_PROBE_LIB"
 [ -x "${KPB_SOUND_CHECK:-}" ] || fail "no sound checker in KPB_SOUND_CHECK"
 not_with_sanitizer "the sound probe is preloaded"
+SERVER=${KPB_SOUND_SERVER:-pulseaudio}
 SOUND_DIR=$WORK/sound
 source "$(dirname "$0")/sound_server.sh"
 trap 'stop_sound_server; cleanup' EXIT
@@ -23,23 +25,26 @@ LATE_MS=1000
 TWIN_MS=1000
 BITE_WAIT=60
 
-# No device: ALSA's default is a sound server that is not there.
-make_sound_home
-rm -f "$WORK/probe"
-probe_env
-(cd "$DATA" && exec env $(sound_env) PULSE_SERVER=unix:"$SOUND_DIR/none" "${PROBE_ENV[@]}" \
-    "$GAME" >"$WORK/out" 2>"$WORK/err") &
-GAME_PID=$!
-wait_logo
-key Return
-wait_play
-key Escape
-wait_exit "$WAIT_SECONDS"
-[ "$GAME_STATUS" -eq 0 ] || fail "without a sound device: status $GAME_STATUS: $(cat "$WORK/err")"
-printf '%s\n' "$NO_SOUND_LINE" | diff - "$WORK/err" >&2 ||
-    fail "without a sound device: not the one line on standard error"
+# No device: ALSA's default is a sound server that is not there (the same through either).
+no_device() {
+    make_sound_home
+    rm -f "$WORK/probe"
+    probe_env
+    (cd "$DATA" && exec env $(sound_env) PULSE_SERVER=unix:"$SOUND_DIR/none" "${PROBE_ENV[@]}" \
+        "$GAME" >"$WORK/out" 2>"$WORK/err") &
+    GAME_PID=$!
+    wait_logo
+    key Return
+    wait_play
+    key Escape
+    wait_exit "$WAIT_SECONDS"
+    [ "$GAME_STATUS" -eq 0 ] || fail "without a sound device: status $GAME_STATUS: $(cat "$WORK/err")"
+    printf '%s\n' "$NO_SOUND_LINE" | diff - "$WORK/err" >&2 ||
+        fail "without a sound device: not the one line on standard error"
+}
+[ "$SERVER" != pulseaudio ] || no_device
 
-start_sound_server pulseaudio >"$WORK/reason"
+start_sound_server "$SERVER" >"$WORK/reason"
 case $? in
 0) ;;
 77)
@@ -112,7 +117,7 @@ stop_recording
 "$KPB_SOUND_CHECK" analyse "$SOUND_DIR/monitor.raw" "$SOUND_DIR/monitor.stamps" \
     "$SOUND_DIR/probe" "$DATA" "$SINK_RATE" --quiet "$((${muted_from%.*} + 300))" "${muted_to%.*}" \
     >"$WORK/analysis" || fail "the recording could not be analysed"
-quit_by_escape "the game with sound"
+quit_by_escape "the game with sound through $SERVER"
 [ ! -s "$WORK/err" ] || fail "the game wrote to standard error: $(cat "$WORK/err")"
 
 grep '^event' "$WORK/analysis" | sed 's/^/-- /'
