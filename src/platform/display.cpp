@@ -120,16 +120,9 @@ void scale_frame_into(BITMAP *frame, BITMAP *to, int32_t k, int left, int top) {
     }
 }
 
-// The library's X window image is written straight into and sent once, as one rectangle;
-// any other screen through the library's access to its lines, which sends each line as it is
-// left.
-static void scaled_copy(BITMAP *frame, const display_mode &mode) {
+// Through the library's access to the screen's lines, which sends each line as it is left.
+static void line_by_line_copy(BITMAP *frame, const display_mode &mode) {
     const int32_t k = mode.scale;
-    if (screen_is_x_image()) {
-        scale_frame_into(frame, screen, k, mode.left, mode.top);
-        show_screen_area(mode.left, mode.top, FIELD_W * k, FIELD_H * k);
-        return;
-    }
     const size_t row_bytes = sizeof(uint32_t) * FIELD_W * static_cast<size_t>(k);
     acquire_screen();
     for (int y = 0; y < FIELD_H; y++) {
@@ -150,6 +143,18 @@ static void scaled_copy(BITMAP *frame, const display_mode &mode) {
     }
     bmp_unwrite_line(screen);
     release_screen();
+}
+
+// The library's X window image is written straight into and sent once, as one rectangle;
+// any other 32-bit screen line by line.
+static void scaled_copy(BITMAP *frame, const display_mode &mode) {
+    if (!screen_is_x_image()) {
+        line_by_line_copy(frame, mode);
+        return;
+    }
+    const int32_t k = mode.scale;
+    scale_frame_into(frame, screen, k, mode.left, mode.top);
+    show_screen_area(mode.left, mode.top, FIELD_W * k, FIELD_H * k);
 }
 
 static void copy_to_screen(BITMAP *frame) {
@@ -304,15 +309,17 @@ void fade_frame(BITMAP *frame, const RGB *from, const RGB *to, int speed) {
         fade_from(from, to, speed);
         return;
     }
+    // Line by line, as the library sends what it draws itself: a fade's steps are not the
+    // game's frames, and the tests' probe counts only those (tests/e2e/input_probe.cpp).
     PALETTE step;
     for (int c = 0; c < FADE_STEPS; c += speed) {
         fade_interpolate(from, to, step, c, 0, PAL_SIZE - 1);
         map_palette(step);
         vsync();
-        copy_to_screen(frame);
+        line_by_line_copy(frame, shown_mode);
     }
     map_palette(to);
-    copy_to_screen(frame);
+    line_by_line_copy(frame, shown_mode);
 }
 
 void mark_title_muted(bool muted) {

@@ -172,13 +172,15 @@ game_windows() {
     xdotool search --onlyvisible --class '^Kill-plovek-bug$' 2>/dev/null
 }
 
-# shown_as: "window" when the game shows its managed window, "full" when only its full-screen
-# one, nothing before it shows either.
+# shown_as: "full" when the game shows its full screen, the desktop-size window (or, with
+# --mode-switch, the library's 640x480 one), "window" when its scaled window, nothing before
+# it shows either.
 shown_as() {
-    local w size
+    local w size screen
+    screen=$(xdotool getdisplaygeometry 2>/dev/null | tr ' ' x)
     for w in $(game_windows); do
         size=$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/ *Geometry: //p')
-        [ "$size" = 640x480 ] || {
+        [ "$size" = 640x480 ] || [ "$size" = "$screen" ] || {
             echo window
             return
         }

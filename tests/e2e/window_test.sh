@@ -1,6 +1,7 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Full screen and the scaled window, on a 1920x1080 desktop of its own: F11 gives a 1280x960
+# Full screen and the scaled window, on a 1920x1080 desktop of its own: the full screen shows
+# the frame at 2x in the middle, black around it; F11 gives a 1280x960
 # window titled "Kill Plovek Bug" showing the frame at 2x, every frame pixel a 2x2 block; F11
 # again gives the full screen back; the round goes on through both switches unchanged; in the
 # window a shot lands on the frame pixel it was aimed at, and the pointer may leave it.
@@ -10,16 +11,28 @@ unset DISPLAY
 SCREEN_SIZE=1920x1080
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
-# Full screen shows the 640x480 frame in the middle of the desktop; the window lies at its
-# top left.
-FULL=640x480+640+300
+# Full screen shows the frame at 2x in the middle of the desktop, black around it; the window
+# lies at its top left.
+FULL=1280x960+320+60
 SCALE=2
 WINDOW=1280x960+0+0
 
-# frame_of picture geometry name: the frame cut out of a screenshot.
+# frame_of picture geometry name [scale]: the frame cut out of a screenshot, at 1x when the
+# scale is given.
 frame_of() {
-    convert "$1" -crop "$2" +repage "$WORK/$3.png"
+    convert "$1" -crop "$2" +repage -sample "$((100 / ${4:-1}))%" "$WORK/$3.png"
     echo "$WORK/$3.png"
+}
+
+# full_frame_of picture name: the full screen's frame at 1x.
+full_frame_of() {
+    frame_of "$1" $FULL "$2" $SCALE
+}
+
+# black_around picture: nothing but black outside the full screen's frame.
+black_around() {
+    [ "$(convert "$1" -fill black -draw "rectangle 320,60 1599,1019" -format '%[fx:maxima]' \
+        info:)" = 0 ]
 }
 
 same_picture() {
@@ -42,7 +55,7 @@ cartridges() {
 
 # What the screen must come to show, each a test of a screenshot for screen_shows.
 table_shows() {
-    [ "$(changed_pixels "$(frame_of "$1" $FULL start_frame)" "$BACK" "$PLAY_AREA")" -lt 100000 ]
+    [ "$(changed_pixels "$(full_frame_of "$1" start_frame)" "$BACK" "$PLAY_AREA")" -lt 100000 ]
 }
 window_shows() {
     [ "$(game_window)" != "" ] &&
@@ -50,10 +63,10 @@ window_shows() {
         same_picture "$(frame_of "$1" $WINDOW window_frame)" "$WORK/full_at_2x.png"
 }
 full_again_shows() {
-    same_picture "$(frame_of "$1" $FULL full_again_frame)" "$full"
+    same_picture "$(full_frame_of "$1" full_again_frame)" "$full"
 }
 full_paused() {
-    paused "$(frame_of "$1" $FULL full_frame)" 0 0 1
+    paused "$(full_frame_of "$1" full_frame)" 0 0 1
 }
 window_paused() {
     paused "$1" 0 0 $SCALE
@@ -61,10 +74,11 @@ window_paused() {
 
 start_game
 wait_logo
-move 1260 770 620 470 # over the frame's bottom right corner, clear of the bugs' path
+move 1561 1001 # over the frame's pixel (620, 470), its bottom right corner, clear of the bugs' path
 key Return
 wait_play
 screen_shows start "the table after the logo" table_shows
+black_around "$WORK/start.png" || fail "the full screen is not black around its frame"
 click 1
 click 1
 click 1
