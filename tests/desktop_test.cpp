@@ -365,13 +365,23 @@ TEST(Arguments, NoneMeansPlay) {
     EXPECT_EQ(r.out + r.err, "");
 }
 
+// The library's real 640x480 mode switch, asked for alone; it plays.
+TEST(Arguments, ModeSwitchAlonePlaysWithTheModeSwitch) {
+    mode_switch_asked = 0;
+    const run_result r = run_with({"--mode-switch"});
+    EXPECT_EQ(r.status, PLAY_ON);
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(mode_switch_asked, 1);
+    mode_switch_asked = 0;
+}
+
 TEST(Arguments, HelpTellsTheGameItsKeysItsFilesAndHowToStartIt) {
     const run_result r = run_with({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     for (const char *part : {"shooting game", "Enter or Space", "left button", "right button",
                              "1, 2, 3", "P ", "F11 or Alt+Enter", "Escape", "logo.pcx", "fall.wav",
-                             "launcher", "make play", "--version"}) {
+                             "launcher", "make play", "--version", "--mode-switch"}) {
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     }
 }
@@ -395,11 +405,16 @@ TEST(Arguments, AnythingElseIsOneLineOnStderrAndStatusTwo) {
         {{"--help", "--version"}, "'--version'"},
         {{"--version", "x"}, "'x'"},
         {{"x", "--help"}, "'x'"},
+        {{"--mode-switch", "x"}, "'x'"},
+        {{"--help", "--mode-switch"}, "'--mode-switch'"},
+        {{"--mode-switch", "--mode-switch"}, "'--mode-switch'"},
     };
     for (const auto &c : cases) {
+        mode_switch_asked = 0;
         const run_result r = run_with(c.args);
         SCOPED_TRACE(r.err);
         EXPECT_EQ(r.status, EXIT_BAD_ARGUMENT);
+        EXPECT_EQ(mode_switch_asked, 0);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.named), std::string::npos);
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";

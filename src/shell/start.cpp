@@ -53,11 +53,6 @@ static void start_library(start_with mode) {
         start_silent_sound();
         return;
     }
-    // Forked while the program has one thread, before the library starts any. Only the
-    // library's full screen changes the desktop's mode.
-    if (mode_switch_asked != 0) {
-        start_mode_guard();
-    }
     set_video();
     install_quit();
     start_timer();
@@ -124,6 +119,11 @@ void start_up(start_with mode) {
     std::set_new_handler(out_of_memory);
     player.best_score = 0;
     require_proc();
+    // Forked while the program has one thread and has read nothing yet: only the library's
+    // full screen changes the desktop's mode.
+    if (mode == start_with::display && mode_switch_asked != 0) {
+        start_mode_guard();
+    }
     // Checked before the screen changes, so a missing file is reported on a plain console.
     require_asset_files();
     require_address_space();
