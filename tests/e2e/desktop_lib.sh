@@ -141,11 +141,13 @@ start_openbox() {
 }
 
 # start_weston: a headless Wayland compositor with XWayland; DISPLAY is XWayland's, which the
-# compositor's log names once it listens.
+# compositor's log names once it listens. It draws with its software renderer (the headless
+# default draws nothing) and lets its own screenshot client in (--debug): weston_shot.
 start_weston() {
     needs weston Xwayland xprop
     mkdir -m 700 "$SERVER_DIR/runtime"
-    XDG_RUNTIME_DIR="$SERVER_DIR/runtime" weston --backend=headless-backend.so --xwayland \
+    XDG_RUNTIME_DIR="$SERVER_DIR/runtime" weston --backend=headless-backend.so --use-pixman \
+        --debug --xwayland \
         --socket=kpb-wayland --width=1920 --height=1080 --idle-time=0 \
         --log="$SERVER_DIR/weston.log" >"$SERVER_DIR/weston.out" 2>&1 &
     SERVER_PIDS+=($!)
@@ -159,6 +161,22 @@ start_weston() {
     export DISPLAY=$number
     # XWayland starts on the first client; its window manager then sets itself up.
     wait_until "$SERVER_START_SECONDS" "XWayland and weston's window manager" manager_runs
+}
+
+# weston_shot file: weston's own picture of its output, as the compositor shows it.
+weston_shot() {
+    local folder=$SERVER_DIR/shots
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    (cd "$folder" && XDG_RUNTIME_DIR="$SERVER_DIR/runtime" WAYLAND_DISPLAY=kpb-wayland \
+        weston-screenshooter >/dev/null 2>&1) || return 1
+    mv "$folder"/*.png "$1" 2>/dev/null
+}
+
+# picture_box file: the picture's size, then the size and place of what is not black in it
+# (ImageMagick's trim), as "1920x1080 1280x960+320+60".
+picture_box() {
+    convert "$1" -format '%wx%h ' info: && convert "$1" -trim -format '%wx%h%O' info:
 }
 
 # Skips, in a script that needs to know, when the server has no video-mode extension.

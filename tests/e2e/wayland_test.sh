@@ -1,8 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # Under a Wayland compositor (weston, headless, 1920x1080) through XWayland: the game starts in
-# full screen, F11 on the title gives its 1280x960 window and F11 again the full screen, and
-# Escape in play ends it with status 0 and the closing texts.
+# full screen, which weston's own screenshot shows, the title at 2x in the middle; F11 on the
+# title gives its 1280x960 window and F11 again the full screen, shown again; and Escape in
+# play ends it with status 0 and the closing texts.
 #
 # What works there, found by trying (weston 10, XWayland 22.1):
 # - XTEST key events reach the X client that has the focus or holds the keyboard; the full
@@ -13,7 +14,8 @@
 #   window, so typed keys reach no one in a window. Keys sent to the window itself
 #   (xdotool key --window, XSendEvent) do reach it, so the script drives the window that way.
 # - An injected click can crash XWayland (SIGSEGV in the server): the script never clicks.
-# - The root window shows nothing there; pictures are taken of the game's window.
+# - The root window shows nothing there; what the compositor shows is its own screenshot
+#   (weston-screenshooter, which weston lets in with --debug), compared with the game's window.
 source "$(dirname "$0")/desktop_lib.sh"
 start_weston
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
@@ -38,9 +40,22 @@ xserver_alive() {
     xdpyinfo >/dev/null 2>&1 || fail "XWayland has gone: $(tail -3 "$SERVER_DIR/weston.log")"
 }
 
+# weston's own picture of the title in full screen: the frame at 2x in the middle, black
+# around it, the same picture as the game's own window holds.
+title_in_full_screen() {
+    weston_shot "$WORK/weston.png" &&
+        [ "$(picture_box "$WORK/weston.png")" = "1920x1080 1280x960+320+60" ] &&
+        convert "$WORK/weston.png" -crop 1280x960+320+60 +repage "$WORK/weston_frame.png" &&
+        import -window "$(drawn_window)" -crop 1280x960+320+60 +repage "$WORK/own_frame.png" &&
+        [ "$(compare -metric AE "$WORK/weston_frame.png" "$WORK/own_frame.png" null: 2>&1)" = 0 ]
+}
+
 start_game
 wait_until 30 "the game's full screen" is_shown_as full
 wait_until 30 "the logo drawn" drawn
+command -v weston-screenshooter >/dev/null || fail "weston-screenshooter is missing (weston)"
+wait_until 30 "weston's own picture of the title at 2x in the middle" title_in_full_screen
+note "weston's own picture: $(picture_box "$WORK/weston.png")"
 xdotool keydown F11 sleep 0.05 keyup F11
 wait_until 30 "the window after F11 in full screen" is_shown_as window
 xserver_alive
@@ -51,7 +66,8 @@ note "F11 in full screen: a window of $size"
 key_to "$(drawn_window)" F11
 wait_until 30 "full screen again after F11 in the window" is_shown_as full
 xserver_alive
-note "F11 in the window: full screen again"
+wait_until 30 "weston's own picture of the title after F11 twice" title_in_full_screen
+note "F11 in the window: full screen again; weston's own picture: $(picture_box "$WORK/weston.png")"
 
 enter_then_escape "in play"
 [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after Escape: $(cat "$WORK/err")"
