@@ -15,6 +15,10 @@ packages=(
     openbox weston xwayland xserver-xorg-core xserver-xorg-video-dummy x11-utils
     desktop-file-utils groff-base appstream binutils
     valgrind
+    # Test set, the full screen's desktop tests (mode_restore_test.sh, wayland_test.sh): xrandr,
+    # KDE Plasma's and GNOME's compositors, and what takes their own pictures over D-Bus.
+    x11-xserver-utils kwin-wayland mutter dbus pipewire wireplumber python3-dbus python3-gi
+    gstreamer1.0-tools gstreamer1.0-plugins-good gstreamer1.0-pipewire
     pulseaudio pulseaudio-utils libasound2-plugins stress-ng
 )
 # dpkg-buildpackage also asks for build-essential, whatever debian/control says.
