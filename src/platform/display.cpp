@@ -33,11 +33,14 @@ int32_t full_screen_scale_for(int desktop_width, int desktop_height) {
 }
 
 // The desktop-size full screen, the frame centred in it; false where there is no X desktop
-// (only the X11 window driver makes a window of any size) or the frame does not fit it.
+// (only the X11 window driver makes a window of any size), the frame does not fit it, or the
+// desktop has only 256 colours, whose own palette the library's 640x480 mode sets exactly
+// (true-colour pixels would be squeezed into the desktop's few shared colours).
 static bool desktop_full_screen(display_mode &mode) {
     int width = 0;
     int height = 0;
     if (system_driver == nullptr || system_driver->id != SYSTEM_XWINDOWS ||
+        desktop_color_depth() <= GAME_COLOUR_DEPTH ||
         get_desktop_resolution(&width, &height) != 0) {
         return false;
     }
