@@ -68,7 +68,10 @@ command -v xdotool >/dev/null || fail "xdotool is missing (scripts/install-deps.
 # ":N" lands in $WORK/name.
 start_display() {
     rm -f "$WORK/$1.fd"
-    Xvfb -displayfd 3 -screen 0 "${2:-640x480}x24" -nolisten tcp 3>"$WORK/$1.fd" 2>/dev/null &
+    # -noreset: a server whose last client (the game, quitting) leaves starts afresh, and an
+    # xdotool connecting at that moment was seen to wait for it for good.
+    Xvfb -displayfd 3 -screen 0 "${2:-640x480}x24" -nolisten tcp -noreset 3>"$WORK/$1.fd" \
+        2>/dev/null &
     PIDS+=($!)
     disown
     for _ in $(seq 50); do
@@ -274,7 +277,7 @@ run_scaled_pair() {
         -v t="$(getconf CLK_TCK)" -v wall="$wall" 'BEGIN {
             full = 100 * f / t / wall
             window = 100 * w / t / wall
-            printf "%.1f %.1f %.3f\n", full, window, window > 0 ? full / window : 0
+            printf "%.1f %.1f %.3f\n", full, window, (window > 0 ? full / window : 0)
         }'
 }
 

@@ -102,43 +102,40 @@ void wait_for_retrace() {
     }
 }
 
+// A frame row's pixels, each k times over in its screen colour.
+static void widen_row(const unsigned char *from, uint32_t *out, int32_t k) {
+    for (int x = 0; x < FIELD_W; x++) {
+        const uint32_t colour = screen_colours[from[x]];
+        for (int32_t i = 0; i < k; i++) {
+            *out++ = colour;
+        }
+    }
+}
+
 // Every frame pixel becomes a k x k block of its screen colour, written row by row: each row
 // is widened once, then copied to the k - 1 rows below it.
 void scale_frame_into(BITMAP *frame, BITMAP *to, int32_t k, int left, int top) {
     const size_t row_bytes = sizeof(uint32_t) * FIELD_W * static_cast<size_t>(k);
     for (int y = 0; y < FIELD_H; y++) {
-        const unsigned char *from = frame->line[y];
         const int first = top + y * k;
-        auto *row = reinterpret_cast<uint32_t *>(to->line[first]) + left;
-        uint32_t *out = row;
-        for (int x = 0; x < FIELD_W; x++) {
-            const uint32_t colour = screen_colours[from[x]];
-            for (int32_t i = 0; i < k; i++) {
-                *out++ = colour;
-            }
-        }
+        uint32_t *row = reinterpret_cast<uint32_t *>(to->line[first]) + left;
+        widen_row(frame->line[y], row, k);
         for (int32_t i = 1; i < k; i++) {
             std::memcpy(reinterpret_cast<uint32_t *>(to->line[first + i]) + left, row, row_bytes);
         }
     }
 }
 
-// Through the library's access to the screen's lines, which sends each line as it is left.
+// The same through the library's access to the screen's lines, which sends each line as it
+// is left.
 static void line_by_line_copy(BITMAP *frame, const display_mode &mode) {
     const int32_t k = mode.scale;
     const size_t row_bytes = sizeof(uint32_t) * FIELD_W * static_cast<size_t>(k);
     acquire_screen();
     for (int y = 0; y < FIELD_H; y++) {
-        const unsigned char *from = frame->line[y];
         const int first = mode.top + y * k;
-        auto *row = reinterpret_cast<uint32_t *>(bmp_write_line(screen, first)) + mode.left;
-        uint32_t *out = row;
-        for (int x = 0; x < FIELD_W; x++) {
-            const uint32_t colour = screen_colours[from[x]];
-            for (int32_t i = 0; i < k; i++) {
-                *out++ = colour;
-            }
-        }
+        uint32_t *row = reinterpret_cast<uint32_t *>(bmp_write_line(screen, first)) + mode.left;
+        widen_row(frame->line[y], row, k);
         for (int32_t i = 1; i < k; i++) {
             std::memcpy(reinterpret_cast<uint32_t *>(bmp_write_line(screen, first + i)) + mode.left,
                         row, row_bytes);
