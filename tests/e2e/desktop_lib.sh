@@ -184,9 +184,10 @@ start_session_bus() {
 }
 
 # A compositor that starts XWayland names its display to the program it runs: this script,
-# which writes DISPLAY and XAUTHORITY down and waits.
+# which writes its own process id, DISPLAY and XAUTHORITY down and waits, until stop_servers
+# ends it (a compositor that ends leaves it running).
 write_display_teller() {
-    printf '#!/bin/sh\necho "$DISPLAY ${XAUTHORITY:-}" >"%s/x.display"\nexec sleep 100000\n' \
+    printf '#!/bin/sh\necho "$$ $DISPLAY ${XAUTHORITY:-}" >"%s/x.display"\nexec sleep 100000\n' \
         "$SERVER_DIR" >"$SERVER_DIR/tell.sh"
     chmod +x "$SERVER_DIR/tell.sh"
 }
@@ -194,14 +195,15 @@ write_display_teller() {
 # take_told_display name: DISPLAY and XAUTHORITY as the compositor told its program, once it
 # has; then its window manager set up on XWayland.
 take_told_display() {
-    local limit=$((SECONDS + SERVER_START_SECONDS)) display authority
+    local limit=$((SECONDS + SERVER_START_SECONDS)) teller display authority
     while [ ! -s "$SERVER_DIR/x.display" ]; do
         kill -0 "${SERVER_PIDS[-1]}" 2>/dev/null ||
             skip "$1 did not start: $(grep -v xkbcomp "$SERVER_DIR/$1.log" | tail -3)"
         [ "$SECONDS" -lt "$limit" ] || skip "$1 never started XWayland"
         sleep 0.1
     done
-    read -r display authority <"$SERVER_DIR/x.display"
+    read -r teller display authority <"$SERVER_DIR/x.display"
+    SERVER_PIDS+=("$teller")
     export DISPLAY=$display
     [ -n "$authority" ] && export XAUTHORITY=$authority
     wait_until "$SERVER_START_SECONDS" "XWayland and $1's window manager" manager_runs
