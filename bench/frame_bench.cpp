@@ -12,6 +12,7 @@
 #include "draw/frame.h"
 #include "draw/fx_sprite.h"
 #include "input/control.h"
+#include "platform/display.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
@@ -211,6 +212,34 @@ template <typename R> bool run_failed(const R &run, long) {
     return run.error_occurred;
 }
 
+// The frame at 2x into 32-bit pixels, as the display writes it: into a 1280x960 window at its
+// top left, and into the middle of a 1920x1080 full screen. Only the frame's own rectangle is
+// written either way, so the two cost the same.
+constexpr int32_t SHOWN_SCALE = 2;
+constexpr int DESKTOP_W = 1920;
+constexpr int DESKTOP_H = 1080;
+
+static void scaled_copy(benchmark::State &state, int width, int height) {
+    BITMAP *shown = create_bitmap_ex(WINDOW_COLOUR_DEPTH, width, height);
+    const int left = (width - FIELD_W * SHOWN_SCALE) / 2;
+    const int top = (height - FIELD_H * SHOWN_SCALE) / 2;
+    for (auto _ : state) {
+        scale_frame_into(page[0], shown, SHOWN_SCALE, left, top);
+        benchmark::ClobberMemory();
+    }
+    destroy_bitmap(shown);
+}
+
+static void BM_scaled_copy_window(benchmark::State &state) {
+    scaled_copy(state, FIELD_W * SHOWN_SCALE, FIELD_H * SHOWN_SCALE);
+}
+BENCHMARK(BM_scaled_copy_window)->Unit(benchmark::kMicrosecond);
+
+static void BM_scaled_copy_full_screen(benchmark::State &state) {
+    scaled_copy(state, DESKTOP_W, DESKTOP_H);
+}
+BENCHMARK(BM_scaled_copy_full_screen)->Unit(benchmark::kMicrosecond);
+
 // The console table as usual, keeping each benchmark's processor time per iteration in ms.
 class frame_reporter : public benchmark::ConsoleReporter {
   public:
@@ -292,5 +321,9 @@ int main(int argc, char **argv) {
         std::printf(", worst %.2f M instructions (callgrind)", instructions / 1e6);
     }
     std::printf("\n");
+    const double window = reporter.ms("BM_scaled_copy_window");
+    const double full = reporter.ms("BM_scaled_copy_full_screen");
+    std::printf("copy at 2x into 32-bit pixels: window %.3f ms, full screen %.3f ms = %.2fx\n",
+                window, full, window > 0 ? full / window : 0.0);
     return 0;
 }

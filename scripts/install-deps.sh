@@ -30,6 +30,11 @@ test_packages=(
     desktop-file-utils groff-base appstream binutils
     valgrind stress-ng
     pulseaudio-utils libasound2-plugins dbus-daemon
+    # The full screen's desktop tests (mode_restore_test.sh, wayland_test.sh): xrandr, KDE
+    # Plasma's and GNOME's compositors, and what takes their own pictures over D-Bus (mutter's
+    # screencast needs WirePlumber too, which comes with the sound servers: see sound_servers).
+    x11-xserver-utils kwin-wayland mutter dbus python3-dbus python3-gi
+    gstreamer1.0-tools gstreamer1.0-plugins-good gstreamer1.0-pipewire
 )
 # dpkg-buildpackage also asks for build-essential, whatever debian/control says; the package's
 # build runs its unit tests, which need GoogleTest and ImageMagick.

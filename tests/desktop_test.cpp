@@ -46,6 +46,8 @@ class DesktopTest : public ::testing::Test {
         display_request = 0;
         game_paused = 0;
         display_scale = 1;
+        display_left = 0;
+        display_top = 0;
         focus_lost = 0;
     }
 };
@@ -274,30 +276,45 @@ TEST_F(DesktopTest, PauseShowsTheSignOverTheFrozenFrame) {
 // A bug's box holds the aiming points from x 101 to 149 (the bug at 100): the crosshair's
 // lies on the pointer, a shot's 7 right of it. At scale k every pointer position of a frame
 // pixel's k x k block aims as that frame pixel would at 1x: the crosshair's place and picture,
-// and the hit.
+// and the hit; in a window at the screen's top left and in the full screen, whose frame lies
+// in the middle of the desktop (320, 60 on 1920x1080 at 2x).
 TEST_F(DesktopTest, EveryScreenPixelOfAFramePixelAimsAsThatPixel) {
-    for (int32_t k : {1, 2, 3}) {
-        for (int32_t raw = 93 * k; raw < 102 * k; raw++) {
-            SCOPED_TRACE(testing::Message() << "scale " << k << ", pointer at " << raw);
-            reset_game();
-            display_scale = k;
-            park_bug(100, 200, -6);
-            const int32_t raw_y = 230 * k + k - 1;
-            set_mouse(raw, raw_y, 0);
-            run_frame();
-            EXPECT_EQ(player.x, raw / k - TARGET_AIM_X);
-            EXPECT_EQ(player.y, 230 - TARGET_AIM_Y);
-            EXPECT_EQ(player.target_status, raw / k >= 101 ? TARGET_OVER_ENEMY : TARGET_PLAIN)
-                << "the crosshair turns as at 1x";
-            set_mouse(raw, raw_y, LEFT_BUTTON);
-            run_frame();
-            set_mouse(raw, raw_y, 0);
-            run_frame();
-            ASSERT_EQ(cnt_weapon, 1);
-            EXPECT_EQ(enemy[0].hp, raw / k >= 94 ? 0 : 1);
+    struct origin {
+        int32_t left, top;
+    };
+    for (const origin o : {origin{0, 0}, origin{320, 60}}) {
+        for (int32_t k : {1, 2, 3}) {
+            for (int32_t frame_x = 93; frame_x < 102; frame_x++) {
+                for (int32_t i = 0; i < k; i++) {
+                    const int32_t raw = o.left + frame_x * k + i;
+                    SCOPED_TRACE(testing::Message() << "frame at " << o.left << "," << o.top
+                                                    << ", scale " << k << ", pointer at " << raw);
+                    reset_game();
+                    display_scale = k;
+                    display_left = o.left;
+                    display_top = o.top;
+                    park_bug(100, 200, -6);
+                    const int32_t raw_y = o.top + 230 * k + k - 1;
+                    set_mouse(raw, raw_y, 0);
+                    run_frame();
+                    EXPECT_EQ(player.x, frame_x - TARGET_AIM_X);
+                    EXPECT_EQ(player.y, 230 - TARGET_AIM_Y);
+                    EXPECT_EQ(player.target_status,
+                              frame_x >= 101 ? TARGET_OVER_ENEMY : TARGET_PLAIN)
+                        << "the crosshair turns as at 1x";
+                    set_mouse(raw, raw_y, LEFT_BUTTON);
+                    run_frame();
+                    set_mouse(raw, raw_y, 0);
+                    run_frame();
+                    ASSERT_EQ(cnt_weapon, 1);
+                    EXPECT_EQ(enemy[0].hp, frame_x >= 94 ? 0 : 1);
+                }
+            }
         }
     }
     display_scale = 1;
+    display_left = 0;
+    display_top = 0;
 }
 
 TEST_F(DesktopTest, ThePointersFarEdgeIsOnePastTheFrameAtAnyScale) {
@@ -323,6 +340,23 @@ TEST(Window, TakesTheLargestWholeFactorThatFitsWithItsBorders) {
     };
     for (const desktop_case &c : cases) {
         EXPECT_EQ(window_scale_for(c.width, c.height), c.scale) << c.width << "x" << c.height;
+    }
+}
+
+// The full screen fills the whole desktop: no room for borders, and no frame where not even
+// 640x480 fits (the library's own 640x480 mode is used there).
+TEST(FullScreen, TakesTheLargestWholeFactorThatFitsTheDesktop) {
+    struct desktop_case {
+        int width, height;
+        int32_t scale;
+    };
+    const desktop_case cases[] = {
+        {640, 480, 1},   {1279, 960, 1},  {1280, 960, 2},  {1366, 768, 1},
+        {1920, 1080, 2}, {2560, 1440, 3}, {3840, 2160, 4}, {1920, 1200, 2},
+        {639, 480, 0},   {800, 479, 0},   {0, 0, 0},
+    };
+    for (const desktop_case &c : cases) {
+        EXPECT_EQ(full_screen_scale_for(c.width, c.height), c.scale) << c.width << "x" << c.height;
     }
 }
 
@@ -365,13 +399,23 @@ TEST(Arguments, NoneMeansPlay) {
     EXPECT_EQ(r.out + r.err, "");
 }
 
+// The library's real 640x480 mode switch, asked for alone; it plays.
+TEST(Arguments, ModeSwitchAlonePlaysWithTheModeSwitch) {
+    mode_switch_asked = 0;
+    const run_result r = run_with({"--mode-switch"});
+    EXPECT_EQ(r.status, PLAY_ON);
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(mode_switch_asked, 1);
+    mode_switch_asked = 0;
+}
+
 TEST(Arguments, HelpTellsTheGameItsKeysItsFilesAndHowToStartIt) {
     const run_result r = run_with({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     for (const char *part : {"shooting game", "Enter or Space", "left button", "right button",
                              "1, 2, 3", "P ", "F11 or Alt+Enter", "Escape", "logo.pcx", "fall.wav",
-                             "launcher", "make play", "--version"}) {
+                             "launcher", "make play", "--version", "--mode-switch"}) {
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     }
 }
@@ -395,11 +439,16 @@ TEST(Arguments, AnythingElseIsOneLineOnStderrAndStatusTwo) {
         {{"--help", "--version"}, "'--version'"},
         {{"--version", "x"}, "'x'"},
         {{"x", "--help"}, "'x'"},
+        {{"--mode-switch", "x"}, "'x'"},
+        {{"--help", "--mode-switch"}, "'--mode-switch'"},
+        {{"--mode-switch", "--mode-switch"}, "'--mode-switch'"},
     };
     for (const auto &c : cases) {
+        mode_switch_asked = 0;
         const run_result r = run_with(c.args);
         SCOPED_TRACE(r.err);
         EXPECT_EQ(r.status, EXIT_BAD_ARGUMENT);
+        EXPECT_EQ(mode_switch_asked, 0);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.named), std::string::npos);
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";

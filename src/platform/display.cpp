@@ -6,10 +6,12 @@
 #include "platform/pointer.h"
 #include "platform/process.h"
 #include "platform/window_name.h"
+#include "platform/x_image.h"
 
 #include <cstdio>
 #include <cstring>
 
+int32_t mode_switch_asked;
 display_mode start_mode;
 display_mode shown_mode;
 uint32_t screen_colours[PAL_SIZE];
@@ -17,13 +19,69 @@ channel_shifts start_shifts;
 char window_title[WINDOW_TITLE_SIZE];
 std::atomic<int32_t> focus_lost;
 
+// The mode the library picks for 640x480: on X11 its full-screen driver, which switches the
+// desktop's video mode where it can.
+constexpr display_mode LIBRARY_MODE = {GFX_AUTODETECT,    FIELD_W, FIELD_H, 1,
+                                       GAME_COLOUR_DEPTH, 0,       0,       true};
+
+int32_t full_screen_scale_for(int desktop_width, int desktop_height) {
+    int32_t k = 0;
+    while (FIELD_W * (k + 1) <= desktop_width && FIELD_H * (k + 1) <= desktop_height) {
+        k++;
+    }
+    return k;
+}
+
+// The desktop-size full screen, the frame centred in it; false where there is no X desktop
+// (only the X11 window driver makes a window of any size), the frame does not fit it, or the
+// desktop has only 256 colours, whose own palette the library's 640x480 mode sets exactly
+// (true-colour pixels would be squeezed into the desktop's few shared colours).
+static bool desktop_full_screen(display_mode &mode) {
+    int width = 0;
+    int height = 0;
+    if (system_driver == nullptr || system_driver->id != SYSTEM_XWINDOWS ||
+        desktop_color_depth() <= GAME_COLOUR_DEPTH ||
+        get_desktop_resolution(&width, &height) != 0) {
+        return false;
+    }
+    const int32_t k = full_screen_scale_for(width, height);
+    if (k == 0) {
+        return false;
+    }
+    mode = {GFX_XWINDOWS,
+            width,
+            height,
+            k,
+            WINDOW_COLOUR_DEPTH,
+            (width - FIELD_W * k) / 2,
+            (height - FIELD_H * k) / 2,
+            true};
+    return true;
+}
+
+static bool set_mode(const display_mode &mode);
+
+// The desktop-size full screen, as against the library's 640x480 mode and the window.
+static bool desktop_size(const display_mode &mode) {
+    return mode.full && mode.depth == WINDOW_COLOUR_DEPTH;
+}
+
 // The library crashes in set_gfx_mode when its own start failed, so that is checked first
-// (start_library_for_display).
+// (start_library_for_display). The bitmaps the game makes stay 8-bit whatever the screen.
 void set_start_mode() {
     forget_reason();
-    if (set_gfx_mode(GFX_AUTODETECT, FIELD_W, FIELD_H, 0, 0) != 0) {
+    display_mode mode{};
+    if (mode_switch_asked == 0 && desktop_full_screen(mode) && set_mode(mode)) {
+        start_mode = mode;
+        return;
+    }
+    forget_reason();
+    set_color_depth(GAME_COLOUR_DEPTH);
+    if (set_gfx_mode(LIBRARY_MODE.card, FIELD_W, FIELD_H, 0, 0) != 0) {
         fail_start("640x480 graphics mode", library_reason("not offered by the display"));
     }
+    start_mode = LIBRARY_MODE;
+    start_mode.card = gfx_driver->id;
 }
 
 // The X11 drivers, windowed and full screen, have no retrace to wait for: the library
@@ -44,34 +102,64 @@ void wait_for_retrace() {
     }
 }
 
-// Every frame pixel becomes a k x k block of its screen colour, written row by row through
-// the library's own access to the screen's lines: each row is widened once, then copied to
-// the k - 1 rows below it.
-static void scaled_copy(BITMAP *frame, int32_t k) {
+// A frame row's pixels, each k times over in its screen colour.
+static void widen_row(const unsigned char *from, uint32_t *out, int32_t k) {
+    for (int x = 0; x < FIELD_W; x++) {
+        const uint32_t colour = screen_colours[from[x]];
+        for (int32_t i = 0; i < k; i++) {
+            *out++ = colour;
+        }
+    }
+}
+
+// Every frame pixel becomes a k x k block of its screen colour, written row by row: each row
+// is widened once, then copied to the k - 1 rows below it.
+void scale_frame_into(BITMAP *frame, BITMAP *to, int32_t k, int left, int top) {
+    const size_t row_bytes = sizeof(uint32_t) * FIELD_W * static_cast<size_t>(k);
+    for (int y = 0; y < FIELD_H; y++) {
+        const int first = top + y * k;
+        uint32_t *row = reinterpret_cast<uint32_t *>(to->line[first]) + left;
+        widen_row(frame->line[y], row, k);
+        for (int32_t i = 1; i < k; i++) {
+            std::memcpy(reinterpret_cast<uint32_t *>(to->line[first + i]) + left, row, row_bytes);
+        }
+    }
+}
+
+// The same through the library's access to the screen's lines, which sends each line as it
+// is left.
+static void line_by_line_copy(BITMAP *frame, const display_mode &mode) {
+    const int32_t k = mode.scale;
     const size_t row_bytes = sizeof(uint32_t) * FIELD_W * static_cast<size_t>(k);
     acquire_screen();
     for (int y = 0; y < FIELD_H; y++) {
-        const unsigned char *from = frame->line[y];
-        auto *row = reinterpret_cast<uint32_t *>(bmp_write_line(screen, y * k));
-        uint32_t *to = row;
-        for (int x = 0; x < FIELD_W; x++) {
-            const uint32_t colour = screen_colours[from[x]];
-            for (int32_t i = 0; i < k; i++) {
-                *to++ = colour;
-            }
-        }
+        const int first = mode.top + y * k;
+        uint32_t *row = reinterpret_cast<uint32_t *>(bmp_write_line(screen, first)) + mode.left;
+        widen_row(frame->line[y], row, k);
         for (int32_t i = 1; i < k; i++) {
-            std::memcpy(reinterpret_cast<void *>(bmp_write_line(screen, y * k + i)), row,
-                        row_bytes);
+            std::memcpy(reinterpret_cast<uint32_t *>(bmp_write_line(screen, first + i)) + mode.left,
+                        row, row_bytes);
         }
     }
     bmp_unwrite_line(screen);
     release_screen();
 }
 
+// The library's X window image is written straight into and sent once, as one rectangle;
+// any other 32-bit screen line by line.
+static void scaled_copy(BITMAP *frame, const display_mode &mode) {
+    if (!screen_is_x_image()) {
+        line_by_line_copy(frame, mode);
+        return;
+    }
+    const int32_t k = mode.scale;
+    scale_frame_into(frame, screen, k, mode.left, mode.top);
+    show_screen_area(mode.left, mode.top, FIELD_W * k, FIELD_H * k);
+}
+
 static void copy_to_screen(BITMAP *frame) {
     if (shown_mode.depth == WINDOW_COLOUR_DEPTH) {
-        scaled_copy(frame, display_scale);
+        scaled_copy(frame, shown_mode);
     } else {
         blit(frame, screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
     }
@@ -88,7 +176,6 @@ static void on_switch_out() {
 
 void init_display() {
     start_shifts = {_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32, _rgb_a_shift_32};
-    start_mode = {gfx_driver->id, SCREEN_W, SCREEN_H, 1, GAME_COLOUR_DEPTH};
     shown_mode = start_mode;
     std::snprintf(window_title, sizeof window_title, "%s", GAME_NAME);
     name_window(window_title);
@@ -109,7 +196,11 @@ static display_mode window_mode() {
     int height = 0;
     const int32_t k =
         get_desktop_resolution(&width, &height) == 0 ? window_scale_for(width, height) : 1;
-    return {GFX_AUTODETECT_WINDOWED, FIELD_W * k, FIELD_H * k, k, WINDOW_COLOUR_DEPTH};
+    return {GFX_AUTODETECT_WINDOWED, FIELD_W * k, FIELD_H * k, k, WINDOW_COLOUR_DEPTH, 0, 0, false};
+}
+
+void place_pointer() {
+    set_pointer_range(shown_mode.scale, shown_mode.left, shown_mode.top, FIELD_W / 2, FIELD_H / 2);
 }
 
 // A true-colour mode sets the library's channel shifts to the window's pixels, and its 8-bit
@@ -145,43 +236,90 @@ static void watch_focus(bool window) {
     focus_lost = 0;
 }
 
-// The pointer stays on its frame pixel through the change.
-static bool set_display(const display_mode &mode, const RGB *palette) {
-    const int32_t x = pointer_x();
-    const int32_t y = pointer_y();
+// The screen in the mode, with what the desktop is told of its window before and after; the
+// desktop-size full screen black around the frame and holding the keyboard and pointer. The
+// screen's colour depth only: every bitmap the game makes stays 8-bit.
+static bool set_mode(const display_mode &mode) {
+    const bool desktop_full = desktop_size(mode);
+    mark_full_screen(desktop_full);
     if (mode.depth == GAME_COLOUR_DEPTH) {
         restore_start_shifts();
     }
     set_color_depth(mode.depth);
     const bool set = set_gfx_mode(mode.card, mode.width, mode.height, 0, 0) == 0;
-    // Every bitmap the game makes stays 8-bit; only the screen's pixels differ.
     set_color_depth(GAME_COLOUR_DEPTH);
     if (!set) {
+        return false;
+    }
+    ask_full_screen(desktop_full);
+    if (desktop_full) {
+        clear_bitmap(screen);
+        hold_input();
+    }
+    return true;
+}
+
+// The pointer stays on its frame pixel through the change.
+static bool set_display(const display_mode &mode, const RGB *palette) {
+    const int32_t x = pointer_x();
+    const int32_t y = pointer_y();
+    if (!set_mode(mode)) {
         return false;
     }
     shown_mode = mode;
     show_palette(palette);
     name_window(window_title);
     show_window_icon();
-    set_pointer_range(mode.scale, x, y);
-    const bool window = is_windowed_mode() != 0;
+    set_pointer_range(mode.scale, mode.left, mode.top, x, y);
     // A window made from the keyboard gets the keyboard at once, as full screen had it.
-    if (window) {
+    if (is_windowed_mode() != 0) {
         focus_window();
     }
-    watch_focus(window);
+    watch_focus(!mode.full);
     return true;
+}
+
+// The desktop-size full screen is made for the desktop's size at the time.
+static display_mode full_screen_now() {
+    display_mode mode = start_mode;
+    if (!desktop_size(start_mode) || !desktop_full_screen(mode)) {
+        return start_mode;
+    }
+    return mode;
 }
 
 void switch_display(const RGB *palette) {
     const display_mode was = shown_mode;
-    const bool in_start_mode = was.card == start_mode.card && was.width == start_mode.width;
-    if (set_display(in_start_mode ? window_mode() : start_mode, palette)) {
+    if (set_display(was.full ? window_mode() : full_screen_now(), palette)) {
         return;
     }
     if (!set_display(was, palette)) {
         fail_start("graphics mode", allegro_error);
     }
+}
+
+// The library's fades go from one palette to the other in 64 steps.
+constexpr int FADE_STEPS = 64;
+
+// The library's fade_from, step for step, where the palette is the screen's colours.
+void fade_frame(BITMAP *frame, const RGB *from, const RGB *to, int speed) {
+    if (shown_mode.depth != WINDOW_COLOUR_DEPTH) {
+        set_palette(from);
+        blit(frame, screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
+        fade_from(from, to, speed);
+        return;
+    }
+    // Line by line, as the library sends what it draws itself: a fade's steps are not the
+    // game's frames, and the tests' probe counts only those (tests/e2e/input_probe.cpp).
+    PALETTE step;
+    for (int c = 0; c < FADE_STEPS; c += speed) {
+        fade_interpolate(from, to, step, c, 0, PAL_SIZE - 1);
+        map_palette(step);
+        vsync();
+        line_by_line_copy(frame, shown_mode);
+    }
+    map_palette(to);
+    line_by_line_copy(frame, shown_mode);
 }
 
 void mark_title_muted(bool muted) {

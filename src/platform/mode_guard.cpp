@@ -2,6 +2,7 @@
 // Mode guard: a process that puts the desktop's video mode back after the game.
 #include "platform/mode_guard.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/xf86vmode.h>
 
@@ -23,6 +24,12 @@ constexpr int WRITE_END = 1;
 constexpr char READY = 'r';
 // Where the kernel cannot close a range, the descriptors up to this one are closed one by one.
 constexpr unsigned HIGHEST_DESCRIPTOR = 65535;
+// The root window's note shared by every guard of ours on the display: the desktop's mode as
+// the first of them found it, then the guards' own windows, one word each.
+constexpr const char *NOTE_PROPERTY = "_KILL_PLOVEK_BUG_DESKTOP_MODE";
+constexpr int MODE_WORDS = 10;
+// More games at once than anyone plays on one display.
+constexpr int MAX_GUARDS = 64;
 
 // Neither Ctrl-C, Ctrl-Z nor the terminal's hang-up stop the guard before its work: they are
 // meant for the game, and the game may be gone by them.
@@ -86,14 +93,28 @@ int on_display_gone(Display *) {
     _exit(EXIT_SUCCESS);
 }
 
+// A request refused (a guard's window gone between the note's reading and a look at it, a mode
+// refused) changes nothing the guard could mend; Xlib's own handler would end it.
+int on_x_error(Display *, XErrorEvent *) {
+    return 0;
+}
+
 struct video_mode {
     int dot_clock;
     XF86VidModeModeLine line;
 };
 
+// The mode line's private data, which the driver may attach, is not compared and not needed.
 bool read_mode(Display *display, video_mode &mode) {
-    return XF86VidModeGetModeLine(display, DefaultScreen(display), &mode.dot_clock, &mode.line) !=
-           0;
+    if (XF86VidModeGetModeLine(display, DefaultScreen(display), &mode.dot_clock, &mode.line) == 0) {
+        return false;
+    }
+    if (mode.line.privsize > 0 && mode.line.c_private != nullptr) {
+        XFree(mode.line.c_private);
+    }
+    mode.line.privsize = 0;
+    mode.line.c_private = nullptr;
+    return true;
 }
 
 // The same timing: the private data the driver may attach is not compared.
@@ -145,6 +166,126 @@ void put_back(Display *display, const video_mode &desktop) {
     XFree(modes);
 }
 
+// The note's words: the mode's timing, then the windows of the guards that watch a game.
+struct shared_note {
+    video_mode desktop;
+    Window guards[MAX_GUARDS];
+    int count;
+};
+
+void mode_to_words(const video_mode &mode, unsigned long *words) {
+    const XF86VidModeModeLine &m = mode.line;
+    const long values[MODE_WORDS] = {
+        mode.dot_clock, m.hdisplay,   m.hsyncstart, m.hsyncend, m.htotal,
+        m.vdisplay,     m.vsyncstart, m.vsyncend,   m.vtotal,   static_cast<long>(m.flags)};
+    for (int i = 0; i < MODE_WORDS; i++) {
+        words[i] = static_cast<unsigned long>(values[i]);
+    }
+}
+
+video_mode mode_from_words(const unsigned long *words) {
+    auto word = [words](int i) { return static_cast<int>(words[i]); };
+    video_mode mode{};
+    mode.dot_clock = word(0);
+    XF86VidModeModeLine &m = mode.line;
+    m.hdisplay = static_cast<unsigned short>(word(1));
+    m.hsyncstart = static_cast<unsigned short>(word(2));
+    m.hsyncend = static_cast<unsigned short>(word(3));
+    m.htotal = static_cast<unsigned short>(word(4));
+    m.vdisplay = static_cast<unsigned short>(word(5));
+    m.vsyncstart = static_cast<unsigned short>(word(6));
+    m.vsyncend = static_cast<unsigned short>(word(7));
+    m.vtotal = static_cast<unsigned short>(word(8));
+    m.flags = static_cast<unsigned>(word(9));
+    return mode;
+}
+
+// A guard's window goes with its connection, however the guard ended: only a window that
+// still exists counts. The guard's errors are all ignored (on_x_error).
+bool window_exists(Display *display, Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0;
+}
+
+// The note as the root window holds it, with the guards that have gone left out; count 0
+// when there is no note or no guard of it is left.
+shared_note read_note(Display *display, Atom property) {
+    shared_note note{};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0,
+                           MODE_WORDS + MAX_GUARDS, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count >= MODE_WORDS) {
+        const auto *words = reinterpret_cast<const unsigned long *>(data);
+        note.desktop = mode_from_words(words);
+        for (unsigned long i = MODE_WORDS; i < count && note.count < MAX_GUARDS; i++) {
+            if (window_exists(display, words[i])) {
+                note.guards[note.count++] = words[i];
+            }
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return note;
+}
+
+// The note written back, or taken off the root when no guard is left.
+void write_note(Display *display, Atom property, const shared_note &note) {
+    const Window root = DefaultRootWindow(display);
+    if (note.count == 0) {
+        XDeleteProperty(display, root, property);
+        return;
+    }
+    unsigned long words[MODE_WORDS + MAX_GUARDS];
+    mode_to_words(note.desktop, words);
+    for (int i = 0; i < note.count; i++) {
+        words[MODE_WORDS + i] = note.guards[i];
+    }
+    XChangeProperty(display, root, property, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(words), MODE_WORDS + note.count);
+}
+
+// The desktop's mode, and this guard counted among those watching a game: the mode noted by
+// the first guard of ours still watching one, for that game may have switched the mode since;
+// where none is left, the mode as it is now. The server is held meanwhile, so two guards
+// starting at once cannot both take themselves for the first.
+bool join_note(Display *display, Atom property, Window own, video_mode &desktop) {
+    XGrabServer(display);
+    shared_note note = read_note(display, property);
+    bool known = true;
+    if (note.count == 0) {
+        known = read_mode(display, note.desktop);
+    }
+    if (known && note.count < MAX_GUARDS) {
+        note.guards[note.count++] = own;
+        write_note(display, property, note);
+    }
+    XUngrabServer(display);
+    XSync(display, False);
+    desktop = note.desktop;
+    return known;
+}
+
+// This guard taken out of the note; true when it was the last guard of ours, which alone puts
+// the desktop's mode back: a game still running may be in its own 640x480.
+bool leave_note(Display *display, Atom property, Window own) {
+    shared_note note = read_note(display, property);
+    int kept = 0;
+    for (int i = 0; i < note.count; i++) {
+        if (note.guards[i] != own) {
+            note.guards[kept++] = note.guards[i];
+        }
+    }
+    note.count = kept;
+    write_note(display, property, note);
+    return kept == 0;
+}
+
 void wait_for_the_end(int end) {
     char byte = 0;
     for (;;) {
@@ -164,20 +305,21 @@ void wait_for_the_end(int end) {
     ignore_the_terminal();
     keep_only(end, ready);
     XSetIOErrorHandler(on_display_gone);
+    XSetErrorHandler(on_x_error);
     Display *display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         _exit(EXIT_SUCCESS);
     }
     int event_base = 0;
     int error_base = 0;
+    const Window root = DefaultRootWindow(display);
+    // Its own window, gone with its connection, stands for it in the note.
+    const Window own = XCreateWindow(display, root, -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                                     CopyFromParent, 0, nullptr);
+    const Atom property = XInternAtom(display, NOTE_PROPERTY, False);
     video_mode desktop{};
-    const bool modes =
-        XF86VidModeQueryExtension(display, &event_base, &error_base) && read_mode(display, desktop);
-    // The mode line's private data is not compared and not needed.
-    if (desktop.line.privsize > 0 && desktop.line.c_private != nullptr) {
-        XFree(desktop.line.c_private);
-        desktop.line.c_private = nullptr;
-    }
+    const bool modes = XF86VidModeQueryExtension(display, &event_base, &error_base) &&
+                       join_note(display, property, own, desktop);
     const char said = READY;
     if (write(ready, &said, 1) != 1) {
         _exit(EXIT_SUCCESS);
@@ -185,7 +327,11 @@ void wait_for_the_end(int end) {
     close(ready);
     wait_for_the_end(end);
     if (modes) {
-        put_back(display, desktop);
+        XGrabServer(display);
+        if (leave_note(display, property, own)) {
+            put_back(display, desktop);
+        }
+        XUngrabServer(display);
     }
     XCloseDisplay(display);
     _exit(EXIT_SUCCESS);

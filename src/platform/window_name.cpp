@@ -244,3 +244,92 @@ bool window_has_focus() {
     XUNLOCK();
     return ours;
 }
+
+// _NET_WM_STATE's requests: take a state off, or put it on.
+constexpr long STATE_REMOVE = 0;
+constexpr long STATE_ADD = 1;
+// How long the keyboard and pointer are tried for when another client holds them.
+constexpr auto INPUT_HELD_LIMIT = std::chrono::seconds(1);
+
+static Atom atom(Display *display, const char *name) {
+    return XInternAtom(display, name, False);
+}
+
+void mark_full_screen(bool full) {
+    if (!on_x_display() || _xwin.wm_window == 0) {
+        return;
+    }
+    XLOCK();
+    Display *display = _xwin.display;
+    const Window window = _xwin.wm_window;
+    const Atom state = atom(display, "_NET_WM_STATE");
+    if (full) {
+        const unsigned long words[] = {atom(display, "_NET_WM_STATE_FULLSCREEN")};
+        XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(words), 1);
+        // Where no manager places it, the window lies where it was made or last moved.
+        if (!manager_runs(display, RootWindow(display, _xwin.screen))) {
+            XMoveWindow(display, window, 0, 0);
+        }
+    } else {
+        XDeleteProperty(display, window, state);
+    }
+    XFlush(display);
+    XUNLOCK();
+}
+
+void ask_full_screen(bool full) {
+    if (!on_x_display() || _xwin.wm_window == 0) {
+        return;
+    }
+    XLOCK();
+    Display *display = _xwin.display;
+    const Window root = RootWindow(display, _xwin.screen);
+    const Atom full_screen = atom(display, "_NET_WM_STATE_FULLSCREEN");
+    if (manager_takes(display, root, full_screen)) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = _xwin.wm_window;
+        event.xclient.message_type = atom(display, "_NET_WM_STATE");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = full ? STATE_ADD : STATE_REMOVE;
+        event.xclient.data.l[1] = static_cast<long>(full_screen);
+        event.xclient.data.l[3] = FROM_APPLICATION;
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XFlush(display);
+    }
+    XUNLOCK();
+}
+
+// Both grabs on the window the library draws into, the pointer confined to it; the library's
+// flags say it holds them, so that it lets go of them at its next change of mode, and a stop
+// and `fg` take them back (platform/quit.h).
+static bool grab_both(Display *display) {
+    const Window window = _xwin.window;
+    const bool keys = XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync,
+                                    CurrentTime) == GrabSuccess;
+    const bool pointer =
+        XGrabPointer(display, window, False,
+                     PointerMotionMask | ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                     GrabModeAsync, window, None, CurrentTime) == GrabSuccess;
+    _xwin.keyboard_grabbed = 1;
+    _xwin.mouse_grabbed = 1;
+    XSync(display, False);
+    return keys && pointer;
+}
+
+bool hold_input() {
+    if (!on_x_display() || _xwin.window == 0) {
+        return false;
+    }
+    const auto limit = std::chrono::steady_clock::now() + INPUT_HELD_LIMIT;
+    for (;;) {
+        XLOCK();
+        const bool held = grab_both(_xwin.display);
+        XUNLOCK();
+        if (held || std::chrono::steady_clock::now() > limit) {
+            return held;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}

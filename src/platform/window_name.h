@@ -2,9 +2,10 @@
 #pragma once
 // Window: what the desktop knows of the game's window on X11. Its title in UTF-8 (the
 // library's own call passes titles through ASCII, any other character becoming '^'), its
-// class, which a desktop entry's StartupWMClass names, its icon, and the keyboard focus for a
-// window the game has just made. Each call is a no-op without an X display. Kept apart so that
-// the X headers' macros reach no other file. No globals.
+// class, which a desktop entry's StartupWMClass names, its icon, the keyboard focus for a
+// window the game has just made, and the desktop-size full screen: the window manager's
+// full-screen state, and the keyboard and pointer held while it shows. Each call is a no-op without
+// an X display. Kept apart so that the X headers' macros reach no other file. No globals.
 
 // WM_CLASS: the instance and class names, as the desktop entry and the installed icons have
 // them.
@@ -31,3 +32,19 @@ void focus_window();
 // real one. False without an X display, where only the library can tell. Called by the display
 // when the library reported a loss.
 bool window_has_focus();
+
+// The desktop-size window is the full screen: with the window manager's full-screen state
+// (_NET_WM_STATE_FULLSCREEN) noted on it before it is shown, so that a manager shows it
+// without borders from the first; without a manager, at the screen's top left. A window that
+// is `full` false has the state taken off. Called by the display before each change of mode.
+void mark_full_screen(bool full);
+// The same asked of a running window manager for the window now shown, as the desktop's
+// conventions say for a shown window (a manager may have dropped the state noted while the
+// window was hidden). Called by the display after each change of mode.
+void ask_full_screen(bool full);
+// The keyboard and the pointer held by the full screen, the pointer kept inside it, as the
+// library's own full screen holds them; the library lets go of both at the next change of mode.
+// Tried for a short while, as another client (the window manager showing the window) may hold
+// them a moment. False when they could not be had: the game plays on. Called by the display
+// after a change into the full screen.
+bool hold_input();

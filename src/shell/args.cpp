@@ -2,6 +2,7 @@
 // Arguments: --help, --version, and the refusal of anything else.
 #include "shell/args.h"
 
+#include "platform/display.h"
 #include "platform/process.h"
 #include "shell/round.h"
 
@@ -10,7 +11,7 @@
 #include <cstring>
 
 constexpr const char *HELP_BEFORE_FOLDER =
-    "Usage: kill-plovek-bug [--help | --version]\n"
+    "Usage: kill-plovek-bug [--mode-switch | --help | --version]\n"
     "\n"
     "Kill Plovek Bug is a mouse-aim shooting game in a 640x480 screen of 256 colours. Bugs\n"
     "crawl onto a wooden table, wander, turn towards you and bite. Shoot them down before\n"
@@ -38,9 +39,14 @@ constexpr const char *HELP_AFTER_FOLDER =
     "holds its ten files; in the source tree, make play builds the game and starts it in\n"
     "data/.\n"
     "\n"
+    "Full screen: the game fills the desktop without changing its video mode, the picture\n"
+    "at the largest whole scale that fits, in the middle, black around it.\n"
+    "\n"
     "Options:\n"
-    "  --help     print this text and exit\n"
-    "  --version  print the version line and exit\n";
+    "  --mode-switch  full screen by switching the screen's video mode to 640x480, as\n"
+    "                 older games did (put back however the game ends)\n"
+    "  --help         print this text and exit\n"
+    "  --version      print the version line and exit\n";
 
 static bool is(const char *argument, const char *option) {
     return std::strcmp(argument, option) == 0;
@@ -95,7 +101,11 @@ int handle_arguments(int argc, const char *const *argv, std::FILE *out, std::FIL
         return PLAY_ON;
     }
     const char *first = argv[1];
-    const bool known = is(first, "--help") || is(first, "--version");
+    if (is(first, "--mode-switch") && argc == 2) {
+        mode_switch_asked = 1;
+        return PLAY_ON;
+    }
+    const bool known = is(first, "--help") || is(first, "--version") || is(first, "--mode-switch");
     if (known && argc == 2) {
         if (is(first, "--help")) {
             print_help(out);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Arguments: the game plays with none. --help and --version answer on standard output and end
+// Arguments: the game plays with none, or with --mode-switch alone (the library's real 640x480
+// full screen, platform/display.h). --help and --version answer on standard output and end
 // the program before anything else starts, the display untouched; anything else is refused
 // with one line on standard error, its bytes shown so that none can steer the terminal. What
 // the program writes on standard output, these answers and the closing texts, is checked to
@@ -13,7 +14,8 @@
 constexpr int PLAY_ON = -1;
 constexpr int EXIT_BAD_ARGUMENT = 2;
 
-// Called once by main() first of all. Returns PLAY_ON with no arguments, otherwise the status
+// Called once by main() first of all. Returns PLAY_ON with no arguments or --mode-switch alone
+// (which it notes in mode_switch_asked), otherwise the status
 // to exit with at once: 0 after --help or --version, 1 when that answer could not be written,
 // EXIT_BAD_ARGUMENT after anything else. --help names the folder the game reads its files
 // from: the working directory, where the launcher or make play starts it.

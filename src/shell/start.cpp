@@ -53,12 +53,11 @@ static void start_library(start_with mode) {
         start_silent_sound();
         return;
     }
-    // Forked while the program has one thread, before the library starts any.
-    start_mode_guard();
     set_video();
     install_quit();
     start_timer();
     start_input();
+    place_pointer();
     start_sound_device();
     take_signals();
 }
@@ -90,12 +89,11 @@ static void wait_for_enter_or_space() {
 static void show_logo() {
     set_palette(pal);
     fade_out(LOGO_FADE_OUT_SPEED);
-    blit(page[0], screen, 0, 0, 0, 0, FIELD_W, FIELD_H);
-    fade_in(pal, LOGO_FADE_SPEED);
+    fade_frame(page[0], black_palette, pal, LOGO_FADE_SPEED);
     wait_for_enter_or_space();
     // A quit request leaves at once: the slow fade would only hold it up.
     if (quit_request == 0) {
-        fade_out(LOGO_FADE_SPEED);
+        fade_frame(page[0], pal, black_palette, LOGO_FADE_SPEED);
     }
     clear_bitmap(page[0]);
     // In a window too, which the plain copy would only cover in part.
@@ -121,6 +119,11 @@ void start_up(start_with mode) {
     std::set_new_handler(out_of_memory);
     player.best_score = 0;
     require_proc();
+    // Forked while the program has one thread and has read nothing yet: only the library's
+    // full screen changes the desktop's mode.
+    if (mode == start_with::display && mode_switch_asked != 0) {
+        start_mode_guard();
+    }
     // Checked before the screen changes, so a missing file is reported on a plain console.
     require_asset_files();
     require_address_space();

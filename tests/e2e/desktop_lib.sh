@@ -147,11 +147,13 @@ start_openbox() {
 }
 
 # start_weston: a headless Wayland compositor with XWayland; DISPLAY is XWayland's, which the
-# compositor's log names once it listens.
+# compositor's log names once it listens. It draws with its software renderer (the headless
+# default draws nothing) and lets its own screenshot client in (--debug): weston_shot.
 start_weston() {
     needs weston Xwayland xprop
     mkdir -m 700 "$SERVER_DIR/runtime"
-    XDG_RUNTIME_DIR="$SERVER_DIR/runtime" weston --backend=headless-backend.so --xwayland \
+    XDG_RUNTIME_DIR="$SERVER_DIR/runtime" weston --backend=headless-backend.so --use-pixman \
+        --debug --xwayland \
         --socket=kpb-wayland --width=1920 --height=1080 --idle-time=0 \
         --log="$SERVER_DIR/weston.log" >"$SERVER_DIR/weston.out" 2>&1 &
     SERVER_PIDS+=($!)
@@ -167,6 +169,123 @@ start_weston() {
     wait_until "$SERVER_START_SECONDS" "XWayland and weston's window manager" manager_runs
 }
 
+# The compositors' own pictures are taken over D-Bus by a small helper, run by the system's
+# Python, which has Debian's D-Bus and GLib bindings (python3-dbus, python3-gi).
+COMPOSITOR_SHOT="$(dirname "${BASH_SOURCE[0]}")/compositor_shot.py"
+SYSTEM_PYTHON=/usr/bin/python3
+
+needs_python_module() {
+    "$SYSTEM_PYTHON" -c "import $1" 2>/dev/null || skip "the system's Python has no $1 module ($2)"
+}
+
+# A session bus of the servers' own, in DBUS_SESSION_BUS_ADDRESS, for the compositor and the
+# pictures taken of it.
+start_session_bus() {
+    needs dbus-daemon
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$SERVER_DIR/bus.address" \
+        4>"$SERVER_DIR/bus.pid" || skip "no session bus: dbus-daemon did not start"
+    SERVER_PIDS+=("$(cat "$SERVER_DIR/bus.pid")")
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$SERVER_DIR/bus.address")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# A compositor that starts XWayland names its display to the program it runs: this script,
+# which writes its own process id, DISPLAY and XAUTHORITY down and waits, until stop_servers
+# ends it (a compositor that ends leaves it running).
+write_display_teller() {
+    printf '#!/bin/sh\necho "$$ $DISPLAY ${XAUTHORITY:-}" >"%s/x.display"\nexec sleep 100000\n' \
+        "$SERVER_DIR" >"$SERVER_DIR/tell.sh"
+    chmod +x "$SERVER_DIR/tell.sh"
+}
+
+# take_told_display name: DISPLAY and XAUTHORITY as the compositor told its program, once it
+# has; then its window manager set up on XWayland.
+take_told_display() {
+    local limit=$((SECONDS + SERVER_START_SECONDS)) teller display authority
+    while [ ! -s "$SERVER_DIR/x.display" ]; do
+        kill -0 "${SERVER_PIDS[-1]}" 2>/dev/null ||
+            skip "$1 did not start: $(grep -v xkbcomp "$SERVER_DIR/$1.log" | tail -3)"
+        [ "$SECONDS" -lt "$limit" ] || skip "$1 never started XWayland"
+        sleep 0.1
+    done
+    read -r teller display authority <"$SERVER_DIR/x.display"
+    SERVER_PIDS+=("$teller")
+    export DISPLAY=$display
+    [ -n "$authority" ] && export XAUTHORITY=$authority
+    wait_until "$SERVER_START_SECONDS" "XWayland and $1's window manager" manager_runs
+}
+
+# The compositors' own settings and state go to folders of the servers'.
+compositor_env() {
+    mkdir -p -m 700 "$SERVER_DIR/runtime"
+    mkdir -p "$SERVER_DIR/home"
+    COMPOSITOR_ENV=(XDG_RUNTIME_DIR="$SERVER_DIR/runtime" HOME="$SERVER_DIR/home"
+        XDG_CONFIG_HOME="$SERVER_DIR/home/config" XDG_DATA_HOME="$SERVER_DIR/home/data"
+        XDG_CACHE_HOME="$SERVER_DIR/home/cache")
+}
+
+# start_kwin: KDE Plasma's compositor, kwin_wayland, on a virtual 1920x1080 output with
+# XWayland; its screenshots allowed to any client (KWIN_SCREENSHOT_NO_PERMISSION_CHECKS).
+# Debian's binary carries a file capability (cap_sys_resource), which a machine that forbids
+# new privileges refuses to run ("Operation not permitted"): a copy without it runs the same.
+start_kwin() {
+    needs kwin_wayland Xwayland xprop convert
+    needs_python_module dbus python3-dbus
+    compositor_env
+    start_session_bus
+    write_display_teller
+    cp "$(command -v kwin_wayland)" "$SERVER_DIR/kwin_wayland"
+    env "${COMPOSITOR_ENV[@]}" KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+        "$SERVER_DIR/kwin_wayland" --virtual --xwayland --width 1920 --height 1080 \
+        --socket kpb-wayland "$SERVER_DIR/tell.sh" >"$SERVER_DIR/kwin.log" 2>&1 &
+    SERVER_PIDS+=($!)
+    take_told_display kwin
+}
+
+# start_mutter: GNOME's compositor, mutter, headless with a virtual 1920x1080 monitor and
+# XWayland, and the PipeWire server (with its session manager) its screencasts go through.
+start_mutter() {
+    needs mutter Xwayland xprop pipewire wireplumber gst-launch-1.0 gst-inspect-1.0
+    needs_python_module dbus python3-dbus
+    needs_python_module gi python3-gi
+    gst-inspect-1.0 pipewiresrc >/dev/null 2>&1 ||
+        skip "GStreamer has no pipewiresrc (gstreamer1.0-pipewire)"
+    gst-inspect-1.0 pngenc >/dev/null 2>&1 || skip "GStreamer has no pngenc (gstreamer1.0-plugins-good)"
+    compositor_env
+    start_session_bus
+    env "${COMPOSITOR_ENV[@]}" pipewire >"$SERVER_DIR/pipewire.log" 2>&1 &
+    SERVER_PIDS+=($!)
+    wait_until "$SERVER_START_SECONDS" "PipeWire's socket" test -S "$SERVER_DIR/runtime/pipewire-0"
+    env "${COMPOSITOR_ENV[@]}" wireplumber >"$SERVER_DIR/wireplumber.log" 2>&1 &
+    SERVER_PIDS+=($!)
+    write_display_teller
+    env "${COMPOSITOR_ENV[@]}" mutter --headless --wayland --virtual-monitor 1920x1080 \
+        --wayland-display kpb-wayland -- "$SERVER_DIR/tell.sh" >"$SERVER_DIR/mutter.log" 2>&1 &
+    SERVER_PIDS+=($!)
+    take_told_display mutter
+}
+
+# compositor_shot kwin|mutter file: that compositor's own picture of its output.
+compositor_shot() {
+    env "${COMPOSITOR_ENV[@]}" "$SYSTEM_PYTHON" "$COMPOSITOR_SHOT" "$1" "$2" 2>"$SERVER_DIR/shot.err"
+}
+
+# weston_shot file: weston's own picture of its output, as the compositor shows it.
+weston_shot() {
+    local folder=$SERVER_DIR/shots
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    (cd "$folder" && XDG_RUNTIME_DIR="$SERVER_DIR/runtime" WAYLAND_DISPLAY=kpb-wayland \
+        weston-screenshooter >/dev/null 2>&1) || return 1
+    mv "$folder"/*.png "$1" 2>/dev/null
+}
+
+# picture_box file: the picture's size, then the size and place of what is not black in it
+# (ImageMagick's trim), as "1920x1080 1280x960+320+60".
+picture_box() {
+    convert "$1" -format '%wx%h ' info: && convert "$1" -trim -format '%wx%h%O' info:
+}
+
 # Skips, in a script that needs to know, when the server has no video-mode extension.
 needs_video_modes() {
     [ -x "${KPB_VIDEO_MODE:-}" ] || skip "no kpb-video-mode helper (KPB_VIDEO_MODE)"
@@ -178,13 +297,15 @@ game_windows() {
     xdotool search --onlyvisible --class '^Kill-plovek-bug$' 2>/dev/null
 }
 
-# shown_as: "window" when the game shows its managed window, "full" when only its full-screen
-# one, nothing before it shows either.
+# shown_as: "full" when the game shows its full screen, the desktop-size window (or, with
+# --mode-switch, the library's 640x480 one), "window" when its scaled window, nothing before
+# it shows either.
 shown_as() {
-    local w size
+    local w size screen
+    screen=$(xdotool getdisplaygeometry 2>/dev/null | tr ' ' x)
     for w in $(game_windows); do
         size=$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/ *Geometry: //p')
-        [ "$size" = 640x480 ] || {
+        [ "$size" = 640x480 ] || [ "$size" = "$screen" ] || {
             echo window
             return
         }

@@ -6,12 +6,15 @@
 //   KPB_FRAME_CLOCK=FILE LD_PRELOAD=libkpb-frame-clock.so kill-plovek-bug
 //
 // Each blit() onto the library's screen bitmap is timed on the monotonic clock before it is
-// passed on. A tick is timed when the timer's callback wakes the game's thread: the wake is a
-// futex system call made through syscall(), timed here before it is passed on. Only wakes of
-// the word the game's thread sleeps on count, so any other futex user stays out. Allocations
-// (malloc, calloc, realloc, the aligned forms) are counted apart for the thread that copies to
-// the screen, the game's own, and for every other thread, the library's. When the program
-// ends, FILE gets the moments in order, one line each:
+// passed on, and so is each 32-bit copy of the game's into the library's X window image, which
+// the game sends whole through the library's window redrawer (the library's own calls of it,
+// each line it sends and each exposure, come from inside it and are not copies). A tick is timed
+// when the timer's callback wakes the game's thread: the wake is a futex system call made through
+// syscall(), timed here before it is passed on. Only wakes of the word the game's thread sleeps on
+// count, so any other futex user stays out. Allocations (malloc, calloc, realloc, the aligned
+// forms) are counted apart for the thread that copies to the screen, the game's own, and for every
+// other thread, the library's. When the program ends, FILE gets the moments in order, one line
+// each:
 //   copy <ms> <game allocations so far> <library allocations so far>
 //   tick <ms>
 // and last the moment the program's exit began, after main had returned:
@@ -22,7 +25,9 @@
 #include <dlfcn.h>
 #include <linux/futex.h>
 #include <pthread.h>
+#include <sys/auxv.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -63,6 +68,8 @@ using blit_call = void (*)(BITMAP *, BITMAP *, int, int, int, int, int, int);
 std::atomic<blit_call> real_blit{nullptr};
 using syscall_call = long (*)(long, ...);
 std::atomic<syscall_call> real_syscall{nullptr};
+using redraw_call = void (*)(int, int, int, int);
+std::atomic<redraw_call> real_redraw{nullptr};
 
 bool on_game_thread() {
     return game_known.load(std::memory_order_relaxed) &&
@@ -121,6 +128,45 @@ struct at_exit {
     }
 } writer;
 
+// A copy to the screen begins: the thread that makes it is the game's.
+void note_copy() {
+    game_thread = pthread_self();
+    game_known = true;
+    int i = copies.fetch_add(1);
+    if (i < MOST_COPIES) {
+        moments[i] = {now_ms(), game_allocations.load(), library_allocations.load()};
+    }
+}
+
+// A call made from outside the game library: the game's own (perhaps through another
+// preloaded helper's wrapper), not the library's. The library is found by a call of its that
+// no helper wraps.
+bool from_outside_the_library(void *caller) {
+    Dl_info library{};
+    Dl_info calling{};
+    return dladdr(dlsym(RTLD_DEFAULT, "allegro_exit"), &library) != 0 &&
+           dladdr(caller, &calling) != 0 && calling.dli_fbase != library.dli_fbase;
+}
+
+void counted_redraw(int x, int y, int width, int height) {
+    if (from_outside_the_library(__builtin_return_address(0))) {
+        note_copy();
+    }
+    real_redraw.load()(x, y, width, height);
+}
+
+// The library's pointer, set when it was loaded, is taken over before the program starts.
+struct redraw_watch {
+    redraw_watch() {
+        auto *redrawer =
+            reinterpret_cast<redraw_call *>(dlsym(RTLD_DEFAULT, "_xwin_window_redrawer"));
+        if (redrawer != nullptr && *redrawer != nullptr) {
+            real_redraw = *redrawer;
+            *redrawer = counted_redraw;
+        }
+    }
+} watch;
+
 void note_futex(long op, std::uintptr_t word) {
     if ((op & FUTEX_CMD_MASK) == FUTEX_WAIT && on_game_thread()) {
         tick_word = word;
@@ -143,12 +189,7 @@ void blit(BITMAP *source, BITMAP *dest, int source_x, int source_y, int dest_x, 
         real_blit = reinterpret_cast<blit_call>(dlsym(RTLD_NEXT, "blit"));
     }
     if (dest == screen) {
-        game_thread = pthread_self();
-        game_known = true;
-        int i = copies.fetch_add(1);
-        if (i < MOST_COPIES) {
-            moments[i] = {now_ms(), game_allocations.load(), library_allocations.load()};
-        }
+        note_copy();
     }
     real_blit.load()(source, dest, source_x, source_y, dest_x, dest_y, width, height);
 }

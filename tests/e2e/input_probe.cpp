@@ -11,8 +11,10 @@
 //   1 keys     how many keys the library held down at the last poll
 //   2 buttons  the mouse buttons held down at the last poll (1 left, 2 right)
 //   3 mouse_x, 4 mouse_y   the mouse's place at the last poll, in frame pixels
-//   5 copies   how many frames the game has copied to the screen whole (blit); the scaled
-//              window's copy, written line by line, is not counted
+//   5 copies   how many frames the game has copied to the screen whole: its blits to the
+//              screen, and its 32-bit copies into the library's X window image, which it sends
+//              whole through the library's window redrawer (the library's own line-by-line
+//              sending, as in the logo's fade on a 32-bit screen, is not counted)
 //   6 polls at the last copy, 7 keys at the last copy
 //   8 hold     written by the script: while it is not 0, the game's thread stops at the start
 //              of its next poll, and the fields above follow the library's input as it comes
@@ -54,8 +56,10 @@ constexpr int KEY_COUNT = 127;
 
 using poll_call = int (*)();
 using blit_call = void (*)(void *, void *, int, int, int, int, int, int);
+using redraw_call = void (*)(int, int, int, int);
 std::atomic<poll_call> real_poll{nullptr};
 std::atomic<blit_call> real_blit{nullptr};
+std::atomic<redraw_call> real_redraw{nullptr};
 // Mapped at the game thread's first poll or copy; only that thread writes it.
 std::atomic<std::uint64_t> *state = nullptr;
 bool state_tried = false;
@@ -109,6 +113,40 @@ std::uint64_t library_int(const char *name) {
     return value != nullptr ? static_cast<std::uint64_t>(*value) : 0;
 }
 
+// A copy of a whole frame seen: the polls and keys it was made after.
+void note_copy() {
+    state[POLLS_AT_COPY] = state[POLLS].load();
+    state[KEYS_AT_COPY] = keys_held();
+    state[COPIES].fetch_add(1);
+}
+
+// The library sends its X window image through this pointer: the game's own calls of it are
+// its whole-frame copies; the library's (each line it sends, an exposure) come from inside it.
+// Another preloaded helper's wrapper may stand between the game and this one: any caller
+// outside the library counts, on the game's thread. The library is found by a call of its
+// that no helper wraps.
+void counted_redraw(int x, int y, int width, int height) {
+    void *const caller = __builtin_return_address(0);
+    real_redraw.load()(x, y, width, height);
+    Dl_info library{};
+    Dl_info calling{};
+    if (syscall(SYS_gettid) == getpid() &&
+        dladdr(dlsym(RTLD_DEFAULT, "allegro_exit"), &library) != 0 &&
+        dladdr(caller, &calling) != 0 && calling.dli_fbase != library.dli_fbase &&
+        shared_state() != nullptr) {
+        note_copy();
+    }
+}
+
+// Put in the library's pointer once, from the game's thread before its first poll returns.
+void watch_redraws() {
+    auto *redrawer = library<redraw_call *>("_xwin_window_redrawer");
+    if (redrawer != nullptr && real_redraw.load() == nullptr && *redrawer != nullptr) {
+        real_redraw = *redrawer;
+        *redrawer = counted_redraw;
+    }
+}
+
 void note_input() {
     state[KEYS] = keys_held();
     state[BUTTONS] = library_int("mouse_b");
@@ -141,6 +179,7 @@ int keyboard_needs_poll() {
         real_poll = reinterpret_cast<poll_call>(dlsym(RTLD_NEXT, "keyboard_needs_poll"));
     }
     if (from_the_game(__builtin_return_address(0)) && shared_state() != nullptr) {
+        watch_redraws();
         wait_while_held();
         note_input();
         state[POLLS].fetch_add(1);
@@ -158,9 +197,7 @@ void blit(void *source, void *dest, int source_x, int source_y, int dest_x, int 
     void *const *screen = library<void *const *>("screen");
     if (screen != nullptr && dest == *screen && from_the_game(__builtin_return_address(0)) &&
         shared_state() != nullptr) {
-        state[POLLS_AT_COPY] = state[POLLS].load();
-        state[KEYS_AT_COPY] = keys_held();
-        state[COPIES].fetch_add(1);
+        note_copy();
     }
 }
 }

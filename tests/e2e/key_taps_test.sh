@@ -12,9 +12,10 @@ game_on_desktop "$@"
 [ -x "${KPB_GRAB_CHECK:-}" ] || fail "no kpb-grab-check helper (KPB_GRAB_CHECK)"
 
 TAPS=20
-# Full screen on a larger desktop: the frame in the middle.
-FULL_X=640
-FULL_Y=300
+# Full screen on a larger desktop: the frame in the middle at 2x.
+FULL_X=320
+FULL_Y=60
+FULL_SCALE=2
 
 input_held() {
     ! "$KPB_GRAB_CHECK"
@@ -35,7 +36,7 @@ ready_in() {
 }
 
 full_paused() {
-    paused "$(shot full)" $FULL_X $FULL_Y 1
+    paused "$(shot full)" $FULL_X $FULL_Y $FULL_SCALE
 }
 
 full_playing() {

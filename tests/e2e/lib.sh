@@ -129,13 +129,15 @@ probe_env() {
 probe_env
 
 # start_game [folder]: the game runs with the folder (default: the data folder) as its working
-# directory, the input probe preloaded; its standard output and error go to $WORK/out and
-# $WORK/err.
+# directory, the input probe preloaded, with the arguments in GAME_ARGS (none unless the script
+# sets them); its standard output and error go to $WORK/out and $WORK/err.
+GAME_ARGS=()
 start_game() {
     local folder=${1:-$DATA}
     rm -f "$WORK/probe"
     probe_env
-    (cd "$folder" && exec env "${PROBE_ENV[@]}" "$GAME" >"$WORK/out" 2>"$WORK/err") &
+    (cd "$folder" && exec env "${PROBE_ENV[@]}" "$GAME" "${GAME_ARGS[@]}" >"$WORK/out" \
+        2>"$WORK/err") &
     GAME_PID=$!
 }
 

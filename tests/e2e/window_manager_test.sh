@@ -1,6 +1,7 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Under a real window manager (openbox on a 1920x1080 Xvfb): F11 on the title gives a managed
+# Under a real window manager (openbox on a 1920x1080 Xvfb): the game starts in the manager's
+# full-screen state over the whole screen, the title at 2x in its middle; F11 on the title gives a managed
 # window that has the keyboard at once (Enter leaves the logo, P pauses, with no click); its
 # class is the game's own, the one the desktop entry names, and its icon the game's at every
 # size; losing the focus to another window pauses; a window made by F11 in play has the keys
@@ -27,8 +28,11 @@ top_window() {
     done
 }
 
+# The managed window with a frame around it: the full screen has none (its extents are 0).
 framed() {
-    [ -n "$(top_window)" ]
+    local w
+    w=$(top_window)
+    [ -n "$w" ] && ! xprop -id "$w" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0$'
 }
 
 # "x y" of the window's top left corner on the screen, inside the frame: where the game draws.
@@ -65,8 +69,26 @@ tap() {
     xdotool keydown "$1" sleep 0.005 keyup "$1"
 }
 
+# The full screen: openbox shows the game's window in its full-screen state, unframed, over
+# the whole screen, the title at 2x in its middle.
+full_by_manager() {
+    local w
+    for w in $(game_windows); do
+        xprop -id "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN &&
+            [ "$(xdotool getwindowgeometry "$w" | sed -n 's/ *Geometry: //p')" = 1920x1080 ] &&
+            return
+    done
+    return 1
+}
+
 start_game
 wait_for_logo
+wait_until 30 "openbox to show the full screen in its full-screen state" full_by_manager
+extents=$(xprop -id "$(top_window)" _NET_FRAME_EXTENTS)
+[ "$extents" = "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" ] || fail "the full screen is framed: $extents"
+wait_until 30 "the title at 2x in the middle" eval \
+    '[ "$(convert "$(shot full)" -trim -format "%wx%h%O" info:)" = 1280x960+320+60 ]'
+note "full screen: in openbox's full-screen state, unframed, the title at 1280x960+320+60"
 tap F11
 wait_until 30 "the managed window after F11 on the title" framed
 wait_until 30 "the keyboard focus on the new window" has_focus

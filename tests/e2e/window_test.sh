@@ -1,25 +1,40 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Full screen and the scaled window, on a 1920x1080 desktop of its own: F11 gives a 1280x960
+# Full screen and the scaled window, on a 1920x1080 desktop of its own: the full screen shows
+# the frame at 2x in the middle, black around it; F11 gives a 1280x960
 # window titled "Kill Plovek Bug" showing the frame at 2x, every frame pixel a 2x2 block; F11
 # again gives the full screen back; the round goes on through both switches unchanged; in the
-# window a shot lands on the frame pixel it was aimed at, and the pointer may leave it.
+# window a shot lands on the frame pixel it was aimed at, and the pointer may leave it; back in
+# full screen the pointer's range ends at the frame's far corner, and a shot lands on the frame
+# pixel under the pointer's screen pixel.
 
 # A display of desktop size, of this script's own, whatever display the caller has.
 unset DISPLAY
 SCREEN_SIZE=1920x1080
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
-# Full screen shows the 640x480 frame in the middle of the desktop; the window lies at its
-# top left.
-FULL=640x480+640+300
+# Full screen shows the frame at 2x in the middle of the desktop, black around it; the window
+# lies at its top left.
+FULL=1280x960+320+60
 SCALE=2
 WINDOW=1280x960+0+0
 
-# frame_of picture geometry name: the frame cut out of a screenshot.
+# frame_of picture geometry name [scale]: the frame cut out of a screenshot, at 1x when the
+# scale is given.
 frame_of() {
-    convert "$1" -crop "$2" +repage "$WORK/$3.png"
+    convert "$1" -crop "$2" +repage -sample "$((100 / ${4:-1}))%" "$WORK/$3.png"
     echo "$WORK/$3.png"
+}
+
+# full_frame_of picture name: the full screen's frame at 1x.
+full_frame_of() {
+    frame_of "$1" $FULL "$2" $SCALE
+}
+
+# black_around picture: nothing but black outside the full screen's frame.
+black_around() {
+    [ "$(convert "$1" -fill black -draw "rectangle 320,60 1599,1019" -format '%[fx:maxima]' \
+        info:)" = 0 ]
 }
 
 same_picture() {
@@ -42,7 +57,7 @@ cartridges() {
 
 # What the screen must come to show, each a test of a screenshot for screen_shows.
 table_shows() {
-    [ "$(changed_pixels "$(frame_of "$1" $FULL start_frame)" "$BACK" "$PLAY_AREA")" -lt 100000 ]
+    [ "$(changed_pixels "$(full_frame_of "$1" start_frame)" "$BACK" "$PLAY_AREA")" -lt 100000 ]
 }
 window_shows() {
     [ "$(game_window)" != "" ] &&
@@ -50,10 +65,13 @@ window_shows() {
         same_picture "$(frame_of "$1" $WINDOW window_frame)" "$WORK/full_at_2x.png"
 }
 full_again_shows() {
-    same_picture "$(frame_of "$1" $FULL full_again_frame)" "$full"
+    same_picture "$(full_frame_of "$1" full_again_frame)" "$full"
+}
+full_again_playing() {
+    ! paused "$(full_frame_of "$1" full_play_frame)" 0 0 1 && black_around "$1"
 }
 full_paused() {
-    paused "$(frame_of "$1" $FULL full_frame)" 0 0 1
+    paused "$(full_frame_of "$1" full_frame)" 0 0 1
 }
 window_paused() {
     paused "$1" 0 0 $SCALE
@@ -61,10 +79,11 @@ window_paused() {
 
 start_game
 wait_logo
-move 1260 770 620 470 # over the frame's bottom right corner, clear of the bugs' path
+move 1561 1001 # over the frame's pixel (620, 470), its bottom right corner, clear of the bugs' path
 key Return
 wait_play
 screen_shows start "the table after the logo" table_shows
+black_around "$WORK/start.png" || fail "the full screen is not black around its frame"
 click 1
 click 1
 click 1
@@ -171,39 +190,52 @@ mark_at() {
         }'
 }
 
-# shoot aim_x aim_y: a shot aimed at frame pixel (aim_x, aim_y), and the frame that fires it
-# paused; FOUND is what mark_at finds where the mark's centre must lie, 7 pixels right of the
-# pointer. The button is held until the game has seen it; the release, a move of the crosshair
-# off the mark and P then reach the game in one poll: the frame that fires pauses, with the
-# shot nearest and largest.
+# shoot left top aim_x aim_y: a shot aimed at frame pixel (aim_x, aim_y) of the frame at 2x
+# whose top left lies at (left, top) on the screen, the pointer put on the screen pixel of that
+# block, and the frame that fires it paused; FOUND is what mark_at finds, in the frame's 2x
+# pixels, where the mark's centre must lie, 7 pixels right of the pointer. The button is held
+# until the game has seen it; the release, a move of the crosshair off the mark and P then
+# reach the game in one poll: the frame that fires pauses, with the shot nearest and largest.
 shoot() {
-    move $(($1 * SCALE + 1)) $(($2 * SCALE + 1))
+    local left=$1 top=$2
+    move $((left + $3 * SCALE + 1)) $((top + $4 * SCALE + 1))
     xdotool mousedown 1
     game_sees "button 1 held" "BUTTONS & 1"
     at_one_poll "the button let go and P held" "!(BUTTONS & 1) && KEYS > 0" \
         xdotool mouseup 1 mousemove 1000 700 keydown p
     xdotool keyup p
     game_sees "P let go" "KEYS == 0"
-    screen_shows marked "the PAUSED sign after the shot" window_paused
-    FOUND=$(mark_at "$WORK/marked.png" $(($1 + 7)) "$2")
+    paused_there() {
+        paused "$1" "$left" "$top" $SCALE
+    }
+    screen_shows marked "the PAUSED sign after the shot" paused_there
+    convert "$WORK/marked.png" -crop "1280x960+$left+$top" +repage "$WORK/marked_frame.png"
+    FOUND=$(mark_at "$WORK/marked_frame.png" $(($3 + 7)) "$4")
 }
 
-# A bite's explosion lies over the marks, and bugs bite anywhere: a shot whose place it covers
-# shows nothing, and another is fired elsewhere, clear of the PAUSED sign.
-for aim in "300 150" "150 100" "480 110" "140 370" "460 370"; do
-    read -r aim_x aim_y <<<"$aim"
-    shoot "$aim_x" "$aim_y"
-    [ "$FOUND" != covered ] && break
-    note "the shot at ($aim_x, $aim_y) lay under a bite's explosion"
-    key p
-done
-[ "$FOUND" != covered ] || fail "every shot lay under a bite's explosion"
-[ "$FOUND" != none ] || fail "no shot mark near the aimed pixel ($aim_x, $aim_y)"
-read -r mark_x mark_y <<<"$FOUND"
-awk -v x="$mark_x" -v y="$mark_y" -v ax=$((2 * (aim_x + 7) + 1)) -v ay=$((2 * aim_y + 1)) \
-    'BEGIN { exit !((x - ax) ^ 2 <= 9 && (y - ay) ^ 2 <= 9) }' ||
-    fail "the mark's centre lies at ($mark_x, $mark_y), aimed at ($((2 * (aim_x + 7) + 1)), $((2 * aim_y + 1)))"
-note "the shot landed at frame pixel ($((aim_x + 7)), $aim_y): window ($mark_x, $mark_y)"
+# aim_at where left top: shots as above until one lands clear of the bites, and its mark's
+# centre on the frame pixel aimed at. A bite's explosion lies over the marks, and bugs bite
+# anywhere: a shot whose place it covers shows nothing, and another is fired elsewhere, clear
+# of the PAUSED sign. Left paused.
+aim_at() {
+    local where=$1 left=$2 top=$3 aim aim_x aim_y mark_x mark_y
+    for aim in "300 150" "150 100" "480 110" "140 370" "460 370"; do
+        read -r aim_x aim_y <<<"$aim"
+        shoot "$left" "$top" "$aim_x" "$aim_y"
+        [ "$FOUND" != covered ] && break
+        note "$where: the shot at ($aim_x, $aim_y) lay under a bite's explosion"
+        key p
+    done
+    [ "$FOUND" != covered ] || fail "$where: every shot lay under a bite's explosion"
+    [ "$FOUND" != none ] || fail "$where: no shot mark near the aimed pixel ($aim_x, $aim_y)"
+    read -r mark_x mark_y <<<"$FOUND"
+    awk -v x="$mark_x" -v y="$mark_y" -v ax=$((2 * (aim_x + 7) + 1)) -v ay=$((2 * aim_y + 1)) \
+        'BEGIN { exit !((x - ax) ^ 2 <= 9 && (y - ay) ^ 2 <= 9) }' ||
+        fail "$where: the mark's centre lies at ($mark_x, $mark_y) of the frame at 2x, aimed at ($((2 * (aim_x + 7) + 1)), $((2 * aim_y + 1)))"
+    note "$where: the pointer at screen ($((left + aim_x * SCALE + 1)), $((top + aim_y * SCALE + 1))) shot frame pixel ($((aim_x + 7)), $aim_y): the mark's centre at screen ($(awk -v x="$mark_x" -v l="$left" 'BEGIN { print x + l }'), $(awk -v y="$mark_y" -v t="$top" 'BEGIN { print y + t }'))"
+}
+
+aim_at "in the window" 0 0
 key p
 
 # A window that loses the focus pauses; only P, with the focus back, resumes.
@@ -225,6 +257,15 @@ wait_polls 5
 read -r px py <<<"$(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')"
 [ "$px" -eq 1700 ] && [ "$py" -eq 1040 ] || fail "the pointer is held at ($px, $py)"
 kill -0 "$GAME_PID" || fail "the game ended"
+
+# Back to full screen: the pointer is held inside it, and a shot lands on the frame pixel under
+# the pointer's screen pixel, the frame at 2x in the middle.
+switch full_for_aim "the full screen again after the window" full_again_playing
+xdotool mousemove 1919 1079
+wait_polls 3
+game_sees "the mouse held at the frame's far corner" "MOUSE_X == 1600 && MOUSE_Y == 1020"
+aim_at "in full screen" 320 60
+key p
 
 escape_ends_game
 grep -q '^Your Best Score : [0-9]* $' "$WORK/out" || fail "closing texts: $(head -1 "$WORK/out")"
