@@ -42,13 +42,14 @@ void ignore_the_terminal() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// close_range(2) through glibc's wrapper (from 2.34 on), else the raw system call (Debian 11's
-// glibc 2.31); -1 where the headers know neither, and the caller closes one by one.
-int close_range_of_kernel(unsigned first, unsigned last) {
+// close_range(2) through glibc's wrapper (from 2.34 on), else the raw system call by the
+// kernel headers' number (Debian 11's glibc 2.31 names no SYS_close_range, its 5.10 headers
+// have __NR_close_range); -1 where the headers know neither, and the caller closes one by one.
+int close_range_of_kernel([[maybe_unused]] unsigned first, [[maybe_unused]] unsigned last) {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     return close_range(first, last, 0);
-#elif defined(SYS_close_range)
-    return static_cast<int>(syscall(SYS_close_range, first, last, 0U));
+#elif defined(__NR_close_range)
+    return static_cast<int>(syscall(__NR_close_range, first, last, 0U));
 #else
     errno = ENOSYS;
     return -1;
