@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Installs exactly the Debian packages that building, playing and testing need and that are
 # missing; does nothing when all of them are there. Used by `make play`, `make test` and CI.
-#   scripts/install-deps.sh [deb] [stress]
+#   scripts/install-deps.sh [deb] [stress] [fuzz]
 # `deb` adds the tools that build and check the Debian package (make deb, make test);
-# `stress` the load generator of make stress-test, and nothing else needs it.
+# `stress` the load generator of make stress-test, and nothing else needs it; `fuzz` clang and
+# its libFuzzer runtime, for make fuzz.
 set -euo pipefail
 
 packages=(
@@ -21,12 +22,40 @@ packages=(
 deb_packages=(build-essential dpkg-dev debhelper fakeroot lintian autopkgtest)
 stress_packages=(stress-ng util-linux git)
 
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+
+# The package that holds the default clang's libFuzzer runtime, as this release names it: the
+# versionless libclang-rt-dev where there is one (Debian 12 on), else libclang-rt-N-dev of the
+# default clang-N; before both, clang-N's own libclang-common-N-dev held it, and nothing more
+# is needed. Asked of apt's lists, which a fresh machine fetches first.
+fuzz_runtime() {
+    command -v apt-cache >/dev/null || return 0
+    if ! apt-cache show clang >/dev/null 2>&1; then
+        "${as_root[@]}" apt-get update -qq >&2
+    fi
+    if apt-cache show libclang-rt-dev >/dev/null 2>&1; then
+        echo libclang-rt-dev
+        return 0
+    fi
+    local version
+    version=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
+    if [ -n "$version" ] && apt-cache show "libclang-rt-$version-dev" >/dev/null 2>&1; then
+        echo "libclang-rt-$version-dev"
+    fi
+}
+
 for set in "$@"; do
     case "$set" in
     deb) packages+=("${deb_packages[@]}") ;;
     stress) packages+=("${stress_packages[@]}") ;;
+    fuzz)
+        packages+=(clang)
+        runtime=$(fuzz_runtime)
+        [ -z "$runtime" ] || packages+=("$runtime")
+        ;;
     *)
-        echo "install-deps: no package set '$set' (there are: deb, stress)" >&2
+        echo "install-deps: no package set '$set' (there are: deb, stress, fuzz)" >&2
         exit 2
         ;;
     esac
@@ -44,8 +73,6 @@ if ! command -v apt-get >/dev/null; then
     echo "install-deps: missing ${missing[*]}, and this is not a Debian-family machine" >&2
     exit 1
 fi
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
 echo "install-deps: installing ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
