@@ -114,8 +114,8 @@ fuzz-merge:
 	@cp tests/fuzz/corpus/* $(FUZZ_REAL_FILES) $(FUZZ_DIR)/merged/
 	@find $(FUZZ_DIR)/corpus -type f -size -$$(($(FUZZ_MERGE_KIB) + 1))k \
 		-exec cp -t $(FUZZ_DIR)/candidates {} +
-	@$(FUZZ_DIR)/file-check-fuzz -merge=1 -use_counters=0 $(FUZZ_DIR)/merged \
-		$(FUZZ_DIR)/candidates 2>&1 | grep '^MERGE-OUTER: .* new files'
+	@cd $(FUZZ_DIR) && ./file-check-fuzz -merge=1 -use_counters=0 merged candidates 2>&1 | \
+		grep '^MERGE-OUTER: .* new files'
 	@rm -f $(addprefix $(FUZZ_DIR)/merged/,$(notdir $(FUZZ_REAL_FILES)))
 	@cp -n $(FUZZ_DIR)/merged/* tests/fuzz/corpus/
 
