@@ -45,9 +45,12 @@ void on_fatal_signal(int signal) {
     std::raise(signal);
 }
 
+// Under the sanitizers their report comes first, then the name; their own handlers of the
+// fatal signals stay in place.
 void name_the_input_on_death() {
     if (__sanitizer_set_death_callback != nullptr) {
         __sanitizer_set_death_callback(name_the_input);
+        return;
     }
     for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
         std::signal(signal, on_fatal_signal);
