@@ -5,7 +5,7 @@ SAN_BUILD := $(BUILD)-san
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
-.PHONY: all deps configure build check replay-record play test stress-test bench cpu sound-latency fuzz format \
+.PHONY: all deps configure build check replay-record play test stress-test bench cpu sound-latency fuzz fuzz-merge format \
 	clean install uninstall dist deb portable distro-test pictures
 
 all: build
@@ -42,7 +42,7 @@ $(BUILD)/tests/CTestTestfile.cmake:
 # soak, damage, e2e, install.
 check: DEPS := test
 check: deps $(BUILD)/tests/CTestTestfile.cmake
-	@cmake --build $(BUILD) -j $$(nproc) --target kpb_tests kpb_alloc_test
+	@cmake --build $(BUILD) -j $$(nproc) --target kpb_tests kpb_alloc_test kpb_fuzz_replay
 	@cd $(BUILD) && ctest -L unit -j $$(nproc) --output-on-failure --no-tests=error --progress
 
 # The replay test's record of every frame (tests/replay_record.txt), written afresh after a
@@ -100,18 +100,43 @@ sound-latency: build
 	@bench/sound_latency.sh $(BUILD)
 
 # The asset structure checks, and the library's loaders on what they pass, under libFuzzer for
-# FUZZ_SECONDS, from the ten real files; needs clang and libclang-rt-14-dev. Not part of test.
+# FUZZ_SECONDS in FUZZ_JOBS workers side by side, from the kept corpus and the ten real files;
+# installs clang and its libFuzzer runtime first (scripts/install-deps.sh fuzz). Each worker's
+# log is $(FUZZ_DIR)/fuzz-N.log, an input that fails is kept there as crash-*. Not part of test.
 FUZZ_SECONDS := 60
+FUZZ_JOBS := $(shell nproc)
 FUZZ_DIR = $(BUILD)/fuzz
+fuzz: DEPS := fuzz
 fuzz: build
-	@command -v clang++ >/dev/null || { echo "fuzz: needs clang and libclang-rt-14-dev"; exit 1; }
 	@mkdir -p $(FUZZ_DIR)/corpus
+	@rm -f $(FUZZ_DIR)/fuzz-*.log
 	clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-		-Isrc $$(pkg-config --cflags allegro) $(wildcard src/assets/*.cpp) \
-		src/platform/held_file.cpp src/platform/process.cpp \
+		-Isrc $$(pkg-config --cflags allegro) src/assets/file_check.cpp src/assets/datafile_check.cpp \
 		tests/fuzz/file_check_fuzz.cpp $$(pkg-config --libs allegro x11) -o $(FUZZ_DIR)/file-check-fuzz
-	cp data/*.pcx data/*.dat data/*.wav $(FUZZ_DIR)/corpus/
-	cd $(FUZZ_DIR) && ./file-check-fuzz -max_total_time=$(FUZZ_SECONDS) corpus
+	cp tests/fuzz/corpus/* data/*.pcx data/*.dat data/*.wav $(FUZZ_DIR)/corpus/
+	@cd $(FUZZ_DIR) && ./file-check-fuzz -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) \
+		-max_total_time=$(FUZZ_SECONDS) corpus >/dev/null 2>&1; status=$$?; \
+		grep -h '^Done' fuzz-*.log; ls crash-* leak-* timeout-* oom-* 2>/dev/null; \
+		[ $$status -eq 0 ] || echo "fuzz: a worker failed; its log is one of $(FUZZ_DIR)/fuzz-*.log"; \
+		exit $$status
+
+# After make fuzz: the inputs of up to FUZZ_MERGE_KIB that it found and that reach code the
+# kept corpus and the ten files do not, added to tests/fuzz/corpus (libFuzzer's -merge=1,
+# smallest first, coverage without hit counts). Larger ones are left out: a data file nested a
+# little deeper than the corpus's deepest counts as new to libFuzzer every time. Look at what
+# it added before committing it.
+FUZZ_MERGE_KIB := 12
+FUZZ_REAL_FILES = $(wildcard data/*.pcx data/*.dat data/*.wav)
+fuzz-merge:
+	@rm -rf $(FUZZ_DIR)/merged $(FUZZ_DIR)/candidates
+	@mkdir -p $(FUZZ_DIR)/merged $(FUZZ_DIR)/candidates
+	@cp tests/fuzz/corpus/* $(FUZZ_REAL_FILES) $(FUZZ_DIR)/merged/
+	@find $(FUZZ_DIR)/corpus -type f -size -$$(($(FUZZ_MERGE_KIB) + 1))k \
+		-exec cp -t $(FUZZ_DIR)/candidates {} +
+	@cd $(FUZZ_DIR) && ./file-check-fuzz -merge=1 -use_counters=0 merged candidates 2>&1 | \
+		grep '^MERGE-OUTER: .* new files'
+	@rm -f $(addprefix $(FUZZ_DIR)/merged/,$(notdir $(FUZZ_REAL_FILES)))
+	@cp -n $(FUZZ_DIR)/merged/* tests/fuzz/corpus/
 
 # The launcher, the program (stripped), assets, desktop entry, icons, AppStream file and man page
 # under PREFIX (DESTDIR honoured). cmake records every file it put there in the build's

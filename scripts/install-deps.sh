@@ -11,6 +11,7 @@
 #   stress      make stress-test's load generator and clones
 #   portable    make portable and its test: Debian chroots, the ELF and picture tools
 #   distro      make distro-test: each release's chroot (arch-test: its i386 one)
+#   fuzz        make fuzz: clang and its libFuzzer runtime
 #   pulseaudio  PulseAudio, beside whatever is there
 #   pipewire    PipeWire as a PulseAudio server (pipewire-pulse) with WirePlumber, beside
 #               whatever is there
@@ -67,6 +68,29 @@ sound_servers() {
 pipewire_if_there=""
 
 packages=("${build_packages[@]}")
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+
+# The package that holds the default clang's libFuzzer runtime, as this release names it: the
+# versionless libclang-rt-dev where there is one (Debian 12 on), else libclang-rt-N-dev of the
+# default clang-N; before both, clang-N's own libclang-common-N-dev held it, and nothing more
+# is needed. Asked of apt's lists, which a fresh machine fetches first.
+fuzz_runtime() {
+    command -v apt-cache >/dev/null || return 0
+    if ! apt-cache show clang >/dev/null 2>&1; then
+        "${as_root[@]}" apt-get update -qq >&2
+    fi
+    if apt-cache show libclang-rt-dev >/dev/null 2>&1; then
+        echo libclang-rt-dev
+        return 0
+    fi
+    local version
+    version=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
+    if [ -n "$version" ] && apt-cache show "libclang-rt-$version-dev" >/dev/null 2>&1; then
+        echo "libclang-rt-$version-dev"
+    fi
+}
+
 for set in "$@"; do
     case "$set" in
     build) ;;
@@ -80,8 +104,13 @@ for set in "$@"; do
     distro) packages+=("${distro_packages[@]}") ;;
     pulseaudio) packages+=("${pulseaudio_packages[@]}") ;;
     pipewire) packages+=("${pipewire_packages[@]}") ;;
+    fuzz)
+        packages+=(clang)
+        runtime=$(fuzz_runtime)
+        [ -z "$runtime" ] || packages+=("$runtime")
+        ;;
     *)
-        echo "install-deps: no package set '$set' (there are: build, test, deb, stress, portable, distro, pulseaudio, pipewire)" >&2
+        echo "install-deps: no package set '$set' (there are: build, test, deb, stress, portable, distro, pulseaudio, pipewire, fuzz)" >&2
         exit 2
         ;;
     esac
@@ -99,8 +128,6 @@ if ! command -v apt-get >/dev/null; then
     echo "install-deps: missing ${missing[*]}, and this is not a Debian-family machine" >&2
     exit 1
 fi
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
 apt=(apt-get -o DPkg::Lock::Timeout=900)
 
 # removals package...: what apt would remove to install the packages, one a line.

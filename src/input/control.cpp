@@ -113,6 +113,10 @@ void check_pause_control() {
     mouse_p = mouse_b;
 }
 
+bool title_key_held() {
+    return key[KEY_ENTER] || key[KEY_SPACE];
+}
+
 bool take_pause_request() {
     const bool asked = pause_request != 0;
     pause_request = 0;

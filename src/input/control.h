@@ -10,7 +10,8 @@
 // the desktop: P pauses and resumes, F11 and Alt+Enter switch between full screen and a
 // window, M mutes and unmutes. Each of the four acts once per press, however short
 // (input/presses.h). The controls only ask; the round loop pauses and mutes, and the display
-// changes mode (platform/display.h).
+// changes mode (platform/display.h). On the title screen Enter or Space leave it. Every input
+// read here is in the key list (input/key_list.h), which --help and the manuals follow.
 //
 // Globals owned here:
 //   mouse_p           the button word as the previous frame saw it; survives rounds, so a
@@ -49,6 +50,9 @@ void check_control();
 // The input while paused: only P, Escape (and a quit request) and the display keys act; the
 // buttons are followed but fire nothing. Called once per tick of a pause, after poll_input.
 void check_pause_control();
+// Whether a key that leaves the title screen is held: Enter or Space. Called by the logo's
+// wait on every pass.
+bool title_key_held();
 // Whether a request was made since the last take; taking clears it. Called by the round loop
 // after each tick's controls.
 bool take_pause_request();

@@ -2,6 +2,7 @@
 // Arguments: --help, --version, and the refusal of anything else.
 #include "shell/args.h"
 
+#include "input/key_list.h"
 #include "platform/display.h"
 #include "platform/process.h"
 #include "shell/round.h"
@@ -18,16 +19,10 @@ constexpr const char *HELP_BEFORE_FOLDER =
     "they reach you, reload when the magazine is empty, and climb the levels. Losing your\n"
     "twenty hearts starts the next round; Escape ends the run and prints your best result.\n"
     "\n"
-    "Controls:\n"
-    "  Enter or Space            leave the title screen\n"
-    "  mouse                     aim\n"
-    "  left button (release)     fire one shot from the ten-shot magazine\n"
-    "  right button (release)    reload\n"
-    "  1, 2, 3 (held)            show another crosshair\n"
-    "  P                         pause and resume (a window that loses the focus pauses too)\n"
-    "  Tab (held)                show the round's result, level and kills, and the best\n"
-    "  F11 or Alt+Enter          switch between full screen and a scaled window\n"
-    "  Escape                    end the run\n"
+    "Controls:\n";
+
+// Between the controls, printed from the key list, and the folder.
+constexpr const char *HELP_FILES =
     "\n"
     "Files: the game reads its ten files, logo.pcx, back.pcx, target.dat, enemy.dat,\n"
     "disp.dat, fx.dat, reload.wav, fire.wav, dead.wav and fall.wav, from the folder it is\n"
@@ -80,8 +75,15 @@ static std::string folder_read_from() {
     return shown.back() == '/' ? shown : shown + "/";
 }
 
+// Room for the longest input's name and a gap of at least two spaces.
+constexpr int HELP_INPUT_WIDTH = 28;
+
 static void print_help(std::FILE *out) {
     std::fputs(HELP_BEFORE_FOLDER, out);
+    for (const control_line &line : CONTROL_LINES) {
+        std::fprintf(out, "  %-*s%s\n", HELP_INPUT_WIDTH, line.input, line.does);
+    }
+    std::fputs(HELP_FILES, out);
     std::fprintf(out, "  %s\n", folder_read_from().c_str());
     std::fputs(HELP_AFTER_FOLDER, out);
 }

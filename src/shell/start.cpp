@@ -78,7 +78,7 @@ void act_on_title_presses() {
 
 // Escape is no way out of the logo, but a close or a signal is.
 static void wait_for_enter_or_space() {
-    while (!key[KEY_ENTER] && !key[KEY_SPACE] && quit_request == 0) {
+    while (!title_key_held() && quit_request == 0) {
         rest(1);
         answer_signals();
         poll_input();

@@ -7,7 +7,7 @@
 # - the package built twice at once, in two folders under different umasks: make deb's
 #   build, and one with nocheck (DEB_BUILD_OPTIONS and the build profile) on this machine as
 #   it would be without the test-only build dependencies. The .deb files must be the same
-#   bytes, and lintian must find nothing on either upload but the two overrides;
+#   bytes, and lintian must find nothing on either upload but the three overrides;
 # - the source package: 3.0 (quilt), the tarball as its .orig.tar.gz;
 # - the binary package: its files against the games layout; installed by dpkg into a root of
 #   its own, started from another folder and played, then removed, every file with it;
@@ -125,13 +125,15 @@ for f in "$deb" "$WORK/deb/$NAME-dbgsym_${version}_$arch.deb"; do
     fail "$(basename "$f") differs between the two builds (umask 022 and 002, nocheck)"
 done
 
-# Nothing from lintian on either upload but the two overrides, each with its reason, and what
-# is accepted on this release (scripts/lintian-accepted.txt: an older lintian's view of newer
-# packaging).
+# Nothing from lintian on either upload but the overrides, each with its reason (the fuzzer's
+# kept inputs read as long lines, once for each input it flags), and what is accepted on this
+# release (scripts/lintian-accepted.txt: an older lintian's view of newer packaging).
 "$ROOT/scripts/lintian-check.sh" --patterns host >"$WORK/accepted"
 echo '^N:' >>"$WORK/accepted"
 for build in deb nocheck; do
-    grep -vEf "$WORK/accepted" "$WORK/$build/lintian.txt" | sort >"$WORK/lintian" || true
+    grep -vEf "$WORK/accepted" "$WORK/$build/lintian.txt" |
+        grep -v "^O: $NAME source: very-long-line-length-in-source-file [0-9]* > 512 \[tests/fuzz/corpus/[^]/]*\]$" |
+        sort >"$WORK/lintian" || true
     printf '%s\n' "O: $NAME source: debian-watch-does-not-check-openpgp-signature [debian/watch]" \
         "O: $NAME: initial-upload-closes-no-bugs [usr/share/doc/$NAME/changelog.Debian.gz:1]" |
         sort | diff - "$WORK/lintian" >&2 || fail "lintian on the $build build says: $(cat "$WORK/$build/lintian.txt")"
