@@ -5,6 +5,7 @@
 #include "platform/frame_format.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
+#include "platform/trace.h"
 #include "platform/window_name.h"
 
 #include <cstdio>
@@ -24,6 +25,7 @@ void set_start_mode() {
     if (set_gfx_mode(GFX_AUTODETECT, FIELD_W, FIELD_H, 0, 0) != 0) {
         fail_start("640x480 graphics mode", library_reason("not offered by the display"));
     }
+    trace("mode: start", gfx_driver->ascii_name);
 }
 
 // The X11 drivers, windowed and full screen, have no retrace to wait for: the library
@@ -82,7 +84,9 @@ void screen_out(BITMAP *frame) {
     copy_to_screen(frame);
 }
 
+// Called by the library's input thread.
 static void on_switch_out() {
+    trace("focus: lost, as the library says");
     focus_lost = 1;
 }
 
@@ -157,8 +161,11 @@ static bool set_display(const display_mode &mode, const RGB *palette) {
     // Every bitmap the game makes stays 8-bit; only the screen's pixels differ.
     set_color_depth(GAME_COLOUR_DEPTH);
     if (!set) {
+        trace("mode: not set", allegro_error);
         return false;
     }
+    trace(mode.depth == WINDOW_COLOUR_DEPTH ? "mode: window, scale" : "mode: start, scale",
+          mode.scale);
     shown_mode = mode;
     show_palette(palette);
     name_window(window_title);
@@ -206,5 +213,10 @@ void show_best_in_title(int32_t best) {
 // Asking for the focus takes it from the window under the pointer first, which the library
 // reports as a loss: only a loss that lasts counts.
 bool take_focus_loss() {
-    return focus_lost.exchange(0) != 0 && !window_has_focus();
+    if (focus_lost.exchange(0) == 0) {
+        return false;
+    }
+    const bool lost = !window_has_focus();
+    trace(lost ? "focus: lost, and it lasts" : "focus: back on the window");
+    return lost;
 }
