@@ -3,7 +3,8 @@
 # Runs one end-to-end script many times, several at once, to catch what fails once in hundreds
 # of runs: each run has its own X server and scratch folder, so they never meet. Counts the
 # passes and failures, and keeps the log of every failure (its FAIL line, the game's trace,
-# where its scratch folder was kept); the passes' logs are removed.
+# where its scratch folder was kept) and the notes ("-- " lines) of every pass, in a folder it
+# names at the end.
 #
 #   tests/e2e/repeat.sh [--stress] BUILD NAME RUNS JOBS
 #
@@ -38,6 +39,7 @@ run_once() {
     local log="$logs/run-$1.log"
     if ctest --test-dir "$build" -R "^e2e\.${name}_test\$" --output-on-failure >"$log" 2>&1 &&
         grep -q '100% tests passed' "$log"; then
+        grep -E '^-- ' "$log" | sed "s/^/run $1 /" >>"$logs/notes"
         rm -f "$log"
         echo pass
     else
@@ -57,5 +59,5 @@ for log in "$logs"/run-*.log; do
     echo "== $log"
     grep -E '^(FAIL|-- )|^   [0-9]' "$log" | head -n 40
 done
-[ "$failed" -eq 0 ] && rm -rf "$logs"
+echo "logs of the failures, notes of the passes: $logs"
 [ "$failed" -eq 0 ]
