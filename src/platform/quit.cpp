@@ -238,10 +238,9 @@ static bool take_input_back() {
     }
     XSync(_xwin.display, False);
     XUNLOCK();
-    trace(_xwin.keyboard_grabbed ? "grab keyboard" : "grab keyboard: not the window's",
-          grab_result(keyboard));
-    trace(_xwin.mouse_grabbed ? "grab pointer" : "grab pointer: not the window's",
-          grab_result(pointer));
+    constexpr const char *NOT_TRIED = "not tried, the window did not hold it";
+    trace("grab keyboard", _xwin.keyboard_grabbed ? grab_result(keyboard) : NOT_TRIED);
+    trace("grab pointer", _xwin.mouse_grabbed ? grab_result(pointer) : NOT_TRIED);
     return keyboard == GrabSuccess && pointer == GrabSuccess;
 }
 
