@@ -122,9 +122,17 @@ rm -f "$WORK/probe" # the last game's
 # The job is a shell that runs the game and keeps its status: the terminal's shell would take
 # the stop itself for the status.
 term send-keys "cd '$DATA' && DISPLAY='$DISPLAY' KPB_TRACE='$KPB_TRACE' ${PROBE_ENV[*]} bash -c \"'$GAME' >'$WORK/out' 2>'$WORK/err'; echo \\\$? >'$WORK/status'\"" Enter
+# The job's shell's child.
+game_under_terminal() {
+    GAME_PID=$(pgrep -P "$(pgrep -P "$(term list-panes -F '#{pane_pid}')")")
+    [ -n "$GAME_PID" ]
+}
+wait_for "the game under the terminal's shell" "$WAIT_SECONDS" game_under_terminal
+# At the logo before the first look at the grabs: the look grabs both itself for a moment, and
+# the library's full-screen driver, finding one held as it starts, falls back to a window
+# (which holds neither, so it was seen never to take them, or not to take them back after fg).
+wait_logo
 grabbed yes || fail "the game at the terminal never took the keyboard and pointer"
-GAME_PID=$(pgrep -P "$(pgrep -P "$(term list-panes -F '#{pane_pid}')")")
-[ -n "$GAME_PID" ] || fail "no game under the terminal's shell"
 selected logo && stop_and_go logo
 if selected play || selected held; then
     key Return
