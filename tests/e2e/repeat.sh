@@ -37,7 +37,8 @@ started=$SECONDS
 # One run: its log kept only when it failed.
 run_once() {
     local log="$logs/run-$1.log"
-    if ctest --test-dir "$build" -R "^e2e\.${name}_test\$" --output-on-failure >"$log" 2>&1 &&
+    # Verbose, so that a pass shows its notes too; the script's lines without ctest's prefix.
+    if ctest --test-dir "$build" -R "^e2e\.${name}_test\$" -V 2>&1 | sed -E 's/^[0-9]+: //' >"$log" &&
         grep -q '100% tests passed' "$log"; then
         grep -E '^-- ' "$log" | sed "s/^/run $1 /" >>"$logs/notes"
         rm -f "$log"
