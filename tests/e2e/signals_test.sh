@@ -145,5 +145,5 @@ within_deadline test -s "$WORK/status"
 GAME_PID=""
 GAME_STATUS=$(cat "$WORK/status" 2>/dev/null || echo none)
 closed_cleanly "SIGTERM after Ctrl-Z and fg"
-note "Ctrl-Z and fg (${KPB_CASES:-logo play held}): input let go and taken back, also once held by another"
+note "Ctrl-Z and fg (${KPB_CASES:-logo play held}): the keyboard and pointer let go and taken back"
 note "passed"
