@@ -248,22 +248,33 @@ wait_frames() {
     wait_for "$1 more frames on the screen" "$WAIT_SECONDS" probe_holds "COPIES >= $COPIES + $1"
 }
 
+# xdo args...: xdotool, with the scripts' deadline. Xvfb 21.1 was seen leaving a client's
+# request unread until another client connected: in 5 of 400 runs of the no-home case
+# (surroundings_test) `xdotool keyup Escape`, sent as the game ended, waited for ever, and went
+# on at once when another client connected. The request is then sent again on a connection
+# of its own; the first, never read, is dropped with its connection.
+xdo() {
+    timeout "$WAIT_SECONDS" xdotool "$@" && return 0
+    note "xdotool $* had no answer in $WAIT_SECONDS s; sent again"
+    xdotool "$@"
+}
+
 # key name: pressed and held until the game has seen it held, then let go until it has seen
 # that too, however slowly this machine runs it. Not for the logo's fade-in, which polls
 # nothing.
 key() {
-    xdotool keydown "$1"
+    xdo keydown "$1"
     game_sees "$1 held" "KEYS > 0"
-    xdotool keyup "$1"
+    xdo keyup "$1"
     game_sees "$1 let go" "KEYS == 0"
 }
 
 # click button: 1 left (fire), 3 right (reload); pressed and let go as key does.
 click() {
     local bit=$((${1} == 3 ? 2 : ${1} == 2 ? 4 : 1))
-    xdotool mousedown "$1"
+    xdo mousedown "$1"
     game_sees "button $1 held" "BUTTONS & $bit"
-    xdotool mouseup "$1"
+    xdo mouseup "$1"
     game_sees "button $1 let go" "!(BUTTONS & $bit)"
 }
 
@@ -271,7 +282,7 @@ click() {
 # mouse at that pixel of its frame (the same unless given), so its next frame has the crosshair
 # there.
 move() {
-    xdotool mousemove "$1" "$2"
+    xdo mousemove "$1" "$2"
     game_sees "the mouse at (${3:-$1}, ${4:-$2})" "MOUSE_X == ${3:-$1} && MOUSE_Y == ${4:-$2}"
 }
 
