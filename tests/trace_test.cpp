@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -37,6 +36,21 @@ pid_t trace_in_child(std::vector<std::string> environment, Events events) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     return child;
+}
+
+// "hh:mm:ss.mmm " at the start.
+bool has_time_of_day(const std::string &line) {
+    const std::string shape = "00:00:00.000 ";
+    if (line.size() < shape.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < shape.size(); i++) {
+        const bool digit = line[i] >= '0' && line[i] <= '9';
+        if (shape[i] == '0' ? !digit : line[i] != shape[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<std::string> lines_of(const std::string &path) {
@@ -76,7 +90,6 @@ TEST(Trace, OneWholeLinePerEventAppended) {
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "an earlier run's line");
     const std::string thread = " " + std::to_string(child) + " ";
-    const std::regex stamp("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\.[0-9]{3} [0-9]+ .*");
     const char *events[] = {"start, process: ",
                             "grab keyboard: taken",
                             "signal: quit: 15",
@@ -85,7 +98,7 @@ TEST(Trace, OneWholeLinePerEventAppended) {
                             "cut short: xxx",
                             "last"};
     for (size_t i = 1; i < lines.size(); i++) {
-        EXPECT_TRUE(std::regex_match(lines[i], stamp)) << lines[i];
+        EXPECT_TRUE(has_time_of_day(lines[i])) << lines[i];
         EXPECT_EQ(lines[i].substr(12, thread.size()), thread) << lines[i];
         EXPECT_NE(lines[i].find(events[i - 1]), std::string::npos) << lines[i];
     }
