@@ -58,19 +58,32 @@ play: build
 
 # The tests without a display, one process each, on every core at once (each keeps its scratch
 # in a folder of its own); then the end-to-end scripts one after another, each on an X server
-# of its own (tests/e2e/lib.sh), whatever display this session has. ctest runs in the build
-# folder: CMake before 3.20 (Debian 11) ignores --test-dir and would find no tests.
-run_suite = cd $(1) && ctest -LE 'e2e|install' -j $$(nproc) --output-on-failure --no-tests=error && \
-	ctest -L 'e2e|install' --output-on-failure --no-tests=error
+# of its own (tests/e2e/lib.sh), whatever display this session has. A run that fails does not
+# stop the next: its failed tests (ctest's own list of them) are added to FAILURES. ctest runs
+# in the build folder: CMake before 3.20 (Debian 11) ignores --test-dir and would find no tests.
+FAILURES = $(CURDIR)/$(BUILD)/failed-tests.txt
+CTEST_FAILED = Testing/Temporary/LastTestsFailed.log
+run_suite = for args in "-LE e2e|install -j $$(nproc)" "-L e2e|install"; do \
+		rm -f $(1)/$(CTEST_FAILED); \
+		(cd $(1) && ctest $$args --output-on-failure --no-tests=error) && continue; \
+		if [ -s $(1)/$(CTEST_FAILED) ]; then awk '{ sub(/^[0-9]+:/, ""); print "$(1): " $$0 }' $(1)/$(CTEST_FAILED); \
+		else echo "$(1): ctest $$args failed"; fi >>$(FAILURES); \
+	done
 
-# The suite as built, then again built with the address and undefined-behaviour checkers.
+# The suite as built, then again built with the address and undefined-behaviour checkers; every
+# failure of either is listed at the end, and the status is 1 if there was one.
 test: DEPS := test deb
 test: TESTING := ON
 test: build
+	@rm -f $(FAILURES)
 	@$(call run_suite,$(BUILD))
-	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKPB_SANITIZE=ON >/dev/null
-	@cmake --build $(SAN_BUILD) -j $$(nproc)
-	@$(call run_suite,$(SAN_BUILD))
+	@if cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKPB_SANITIZE=ON >/dev/null && \
+		cmake --build $(SAN_BUILD) -j $$(nproc); then $(call run_suite,$(SAN_BUILD)); \
+	else echo "$(SAN_BUILD): the sanitized build failed" >>$(FAILURES); fi
+	@if [ -s $(FAILURES) ]; then echo "make test: failed ($(FAILURES)):"; sed 's/^/  /' $(FAILURES); \
+		echo "A failed script kept its scratch folder, logs and the game's trace (named above)."; \
+		exit 1; fi
+	@echo "make test: every test passed, in both builds"
 
 # make test on fresh clones of the committed tree with every core kept busy by stress-ng:
 # STRESS_RUNS runs one after another, each one's result, time and slowest tests. TASKSET=1

@@ -5,6 +5,7 @@
 #include "platform/frame_format.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
+#include "platform/trace.h"
 #include "platform/window_name.h"
 #include "platform/x_image.h"
 
@@ -82,6 +83,7 @@ void set_start_mode() {
     }
     start_mode = LIBRARY_MODE;
     start_mode.card = gfx_driver->id;
+    trace("mode: start", gfx_driver->ascii_name);
 }
 
 // The X11 drivers, windowed and full screen, have no retrace to wait for: the library
@@ -170,7 +172,9 @@ void screen_out(BITMAP *frame) {
     copy_to_screen(frame);
 }
 
+// Called by the library's input thread.
 static void on_switch_out() {
+    trace("focus: lost, as the library says");
     focus_lost = 1;
 }
 
@@ -249,8 +253,13 @@ static bool set_mode(const display_mode &mode) {
     const bool set = set_gfx_mode(mode.card, mode.width, mode.height, 0, 0) == 0;
     set_color_depth(GAME_COLOUR_DEPTH);
     if (!set) {
+        trace("mode: not set", allegro_error);
         return false;
     }
+    trace(desktop_full                        ? "mode: desktop's full screen, scale"
+          : mode.depth == WINDOW_COLOUR_DEPTH ? "mode: window, scale"
+                                              : "mode: 640x480, scale",
+          mode.scale);
     ask_full_screen(desktop_full);
     if (desktop_full) {
         clear_bitmap(screen);
@@ -344,5 +353,10 @@ void show_best_in_title(int32_t best) {
 // Asking for the focus takes it from the window under the pointer first, which the library
 // reports as a loss: only a loss that lasts counts.
 bool take_focus_loss() {
-    return focus_lost.exchange(0) != 0 && !window_has_focus();
+    if (focus_lost.exchange(0) == 0) {
+        return false;
+    }
+    const bool lost = !window_has_focus();
+    trace(lost ? "focus: lost, and it lasts" : "focus: back on the window");
+    return lost;
 }

@@ -2,6 +2,8 @@
 // Mode guard: a process that puts the desktop's video mode back after the game.
 #include "platform/mode_guard.h"
 
+#include "platform/trace.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/xf86vmode.h>
@@ -370,6 +372,7 @@ void start_mode_guard() {
         }
     }
     close(ready[READ_END]);
+    trace("start: mode guard", child > 0 ? "ready" : "not started");
     // The game keeps end[WRITE_END] open to its last instant; nothing is ever written to it.
     if (child < 0) {
         close(end[WRITE_END]);

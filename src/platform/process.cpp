@@ -2,6 +2,8 @@
 // Process: descriptors, limits, the library's start and the failed start.
 #include "platform/process.h"
 
+#include "platform/trace.h"
+
 #include <X11/Xlib.h>
 #include <allegro.h>
 
@@ -48,6 +50,7 @@ void require_address_space() {
                                      std::to_string(ADDRESS_SPACE_NEEDED >> 20));
         }
     }
+    trace("start: files checked, address space enough");
 }
 
 void forget_reason() {
@@ -86,6 +89,7 @@ void start_library_for_display() {
     if (allegro_init() != 0) {
         fail_start("graphics library", library_reason(start_fault()));
     }
+    trace("start: library started on the display");
 }
 
 void start_library_in_memory() {

@@ -2,6 +2,8 @@
 // Quit: the close button, the signals, and the display going away.
 #include "platform/quit.h"
 
+#include "platform/trace.h"
+
 #include <allegro.h>
 // After allegro.h: the X display, window and lock that the library shares with its callers.
 #include <xalleg.h>
@@ -27,6 +29,13 @@ static std::atomic<int> stop_request;
 // tried again at every answer_signals() until the grabs hold, for without them a full-screen
 // game takes no keys. The game's thread alone.
 static bool input_owed;
+// A test build without the retry (cmake -DKPB_GRAB_RETRY=OFF) is how an e2e failure's trace is
+// shown: fg while another client holds the keyboard then leaves the game without them.
+#ifdef KPB_NO_GRAB_RETRY
+constexpr bool RETRY_GRABS = false;
+#else
+constexpr bool RETRY_GRABS = true;
+#endif
 
 void request_quit() {
     quit_request = 1;
@@ -57,6 +66,7 @@ void hold_signals() {
 
 void take_signals() {
     sigset_t set = held_signals();
+    trace("signals: taken on the game's thread");
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
@@ -65,6 +75,7 @@ void hold_quit_signals() {
     sigemptyset(&set);
     add_signals(set, QUIT_SIGNALS);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    trace("shutdown: begun, quit signals held");
 }
 
 // Written as a signal handler may: no formatting, no allocation, nothing to do if it fails.
@@ -122,21 +133,31 @@ static bool from_outside(int signal_number, const siginfo_t *info) {
 
 // A second one while the first still waits means the game is not reaching its waits.
 static void on_fatal_signal(int signal_number, siginfo_t *info, void *) {
+    trace("signal: fatal", signal_number);
     if (!from_outside(signal_number, info) || fatal_signal.exchange(signal_number) != 0) {
         end_now(signal_number);
     }
 }
 
-static void on_quit_signal(int) {
+static void on_quit_signal(int signal_number) {
+    trace("signal: quit", signal_number);
     request_quit();
 }
 
 static void on_stop_signal(int) {
+    trace("signal: stop (SIGTSTP)");
     stop_request = 1;
+}
+
+// Called by the library's input thread.
+static void on_close_button() {
+    trace("close button");
+    request_quit();
 }
 
 // Xlib's own handler calls exit, whose clean-up then waits for ever on the sound's shutdown.
 static int on_display_lost(Display *) {
+    trace("display: lost");
     constexpr char line[] = "kill-plovek-bug: the display was closed\n";
     say(line, sizeof line - 1);
     _exit(EXIT_FAILURE);
@@ -169,7 +190,7 @@ void install_quit() {
     }
     catch_signal(SIGTSTP, on_stop_signal);
     XSetIOErrorHandler(on_display_lost);
-    set_close_button_callback(request_quit);
+    set_close_button_callback(on_close_button);
 }
 
 // The library's full-screen window holds both while it runs. Its display lock keeps its input
@@ -180,26 +201,47 @@ static void let_go_of_input() {
     XUngrabPointer(_xwin.display, CurrentTime);
     XSync(_xwin.display, False);
     XUNLOCK();
+    trace("stop: keyboard and pointer let go");
+}
+
+static const char *grab_result(int result) {
+    switch (result) {
+    case GrabSuccess:
+        return "taken";
+    case AlreadyGrabbed:
+        return "already grabbed by another client";
+    case GrabInvalidTime:
+        return "invalid time";
+    case GrabNotViewable:
+        return "window not viewable";
+    case GrabFrozen:
+        return "frozen by another grab";
+    default:
+        return "unknown result";
+    }
 }
 
 // True when every grab the library's window holds is ours again. A grab fails while another
 // client holds the keyboard or pointer (a menu, a drag, the desktop's own grab) at that moment.
 static bool take_input_back() {
     XLOCK();
-    bool held = true;
+    int keyboard = GrabSuccess;
+    int pointer = GrabSuccess;
     if (_xwin.keyboard_grabbed) {
-        held = XGrabKeyboard(_xwin.display, _xwin.window, False, GrabModeAsync, GrabModeAsync,
-                             CurrentTime) == GrabSuccess;
+        keyboard = XGrabKeyboard(_xwin.display, _xwin.window, False, GrabModeAsync, GrabModeAsync,
+                                 CurrentTime);
     }
     if (_xwin.mouse_grabbed) {
-        held = XGrabPointer(_xwin.display, _xwin.window, False,
-                            PointerMotionMask | ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
-                            GrabModeAsync, _xwin.window, None, CurrentTime) == GrabSuccess &&
-               held;
+        pointer = XGrabPointer(_xwin.display, _xwin.window, False,
+                               PointerMotionMask | ButtonPressMask | ButtonReleaseMask,
+                               GrabModeAsync, GrabModeAsync, _xwin.window, None, CurrentTime);
     }
     XSync(_xwin.display, False);
     XUNLOCK();
-    return held;
+    constexpr const char *NOT_TRIED = "not tried, the window did not hold it";
+    trace("grab keyboard", _xwin.keyboard_grabbed ? grab_result(keyboard) : NOT_TRIED);
+    trace("grab pointer", _xwin.mouse_grabbed ? grab_result(pointer) : NOT_TRIED);
+    return keyboard == GrabSuccess && pointer == GrabSuccess;
 }
 
 // Stops by the default action of SIGTSTP, so the shell sees the job stopped as usual.
@@ -212,7 +254,9 @@ static void stop_for_a_while() {
     if (on_display) {
         let_go_of_input();
     }
+    trace("stop: stopping");
     raise(SIGTSTP);
+    trace("stop: continued");
     input_owed = on_display && !take_input_back();
     catch_signal(SIGTSTP, on_stop_signal);
 }
@@ -225,7 +269,7 @@ void answer_signals() {
     }
     if (stop_request.exchange(0) != 0) {
         stop_for_a_while();
-    } else if (input_owed && _xwin.display != nullptr) {
+    } else if (RETRY_GRABS && input_owed && _xwin.display != nullptr) {
         input_owed = !take_input_back();
     }
 }

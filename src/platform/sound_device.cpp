@@ -4,6 +4,7 @@
 #include "platform/sound_device.h"
 
 #include "platform/sound_feed.h"
+#include "platform/trace.h"
 
 #include <allegro.h>
 #include <alsa/asoundlib.h>
@@ -36,8 +37,10 @@ static void quiet_alsa() {
 // unwind one by one at exit. Freed on the way out, once the library's sound is gone
 // (remove_sound does nothing when it already is).
 static void release_sound_library() {
+    trace("exit: sound removed next");
     remove_sound();
     snd_config_update_free_global();
+    trace("exit: sound library released");
 }
 
 static void start_silence() {
@@ -62,6 +65,7 @@ void start_sound_device() {
         start_silence();
         std::fputs("kill-plovek-bug: no sound device; playing without sound\n", stderr);
     }
+    trace("sound: started", digi_driver != nullptr ? digi_driver->ascii_name : "none");
     std::atexit(release_sound_library);
 }
 

@@ -7,6 +7,7 @@
 // closing texts; a closing text that cannot be written gives one line on stderr and status 1
 // (shell/args.h).
 #include "platform/quit.h"
+#include "platform/trace.h"
 #include "shell/args.h"
 #include "shell/round.h"
 #include "shell/start.h"
@@ -20,6 +21,7 @@ static int shut_down() {
     hold_quit_signals();
     unload_assets();
     allegro_exit();
+    trace("shutdown: library down, closing texts next");
     // A fatal signal that came after the last frame still ends the process by that signal.
     answer_signals();
     print_closing_texts(stdout);

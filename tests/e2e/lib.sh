@@ -10,9 +10,14 @@
 # servers on the machine, never share or race for a number. A script that brings its own
 # server sets DISPLAY before sourcing this.
 # Nothing waits a guessed time: every wait polls for what it needs to see, with a deadline
-# that names it. Whatever happens, the game and the X server are killed and the scratch folder
-# (named from the script and its process id) removed when the script exits; with KEEP_SHOTS=1
-# in the environment the folder and its screenshots are kept for a look.
+# that names it. Whatever happens, the game and the X server are killed when the script exits,
+# and the scratch folder (named from the script and its process id) is removed if the script
+# passed; a failed script keeps it and says where, and with KEEP_SHOTS=1 in the environment it
+# is kept every time, screenshots and all, for a look.
+#
+# Every game the script starts keeps its trace in $WORK/trace (KPB_TRACE, src/platform/trace.h:
+# the signals, stops, grabs, focus, modes, sound device and shutdown steps it met, a line
+# each), and a failure prints its last lines beside the failing one: what the game saw.
 
 set -u
 
@@ -36,8 +41,19 @@ FUZZ=3%
 PLAY_TOP=45
 PLAY_AREA=640x380+0+$PLAY_TOP
 
+# The trace's lines shown with a failure.
+TRACE_TAIL=30
+export KPB_TRACE="$WORK/trace"
+KEEP_WORK=""
+
 fail() {
     echo "FAIL: $*" >&2
+    echo "-- failed at $(date -u +%T.%3N) UTC" >&2
+    if [ -s "$KPB_TRACE" ]; then
+        echo "-- the game's trace, its last $TRACE_TAIL lines ($KPB_TRACE):" >&2
+        tail -n "$TRACE_TAIL" "$KPB_TRACE" | sed 's/^/   /' >&2
+    fi
+    KEEP_WORK=1
     exit 1
 }
 
@@ -53,6 +69,13 @@ not_with_sanitizer() {
         note "not run in the sanitized build: $*"
         exit 0
     fi
+}
+
+# selected name: true when the case of that name is to run. KPB_CASES="a b" runs only the
+# script's cases named there, to run one rare case hundreds of times; unset, every case runs.
+# The cases' names are in each script's head.
+selected() {
+    [ -z "${KPB_CASES:-}" ] || [[ " $KPB_CASES " == *" $1 "* ]]
 }
 
 # ms: milliseconds since the epoch, without a process of its own.
@@ -89,7 +112,11 @@ stop_game() {
     GAME_PID=""
 }
 
+# Called first in an exit trap, it sees the script's status; a trap that runs something else
+# first still keeps the folder of a script that ended by fail.
 cleanup() {
+    local status=$?
+    [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || KEEP_WORK=1
     stop_game
     if [ -n "$XVFB_PID" ]; then
         kill "$XVFB_PID" 2>/dev/null
@@ -97,6 +124,8 @@ cleanup() {
     fi
     if [ -n "${KEEP_SHOTS:-}" ]; then
         echo "-- screenshots kept in $WORK" >&2
+    elif [ -n "$KEEP_WORK" ]; then
+        echo "-- the scratch folder is kept for a look: $WORK" >&2
     else
         rm -rf "$WORK"
     fi
@@ -221,22 +250,33 @@ wait_frames() {
     wait_for "$1 more frames on the screen" "$WAIT_SECONDS" probe_holds "COPIES >= $COPIES + $1"
 }
 
+# xdo args...: xdotool, with the scripts' deadline. Xvfb 21.1 was seen leaving a client's
+# request unread until another client connected: in 5 of 400 runs of the no-home case
+# (surroundings_test) `xdotool keyup Escape`, sent as the game ended, waited for ever, and went
+# on at once when another client connected. The request is then sent again on a connection
+# of its own; the first, never read, is dropped with its connection.
+xdo() {
+    timeout "$WAIT_SECONDS" xdotool "$@" && return 0
+    note "xdotool $* had no answer in $WAIT_SECONDS s; sent again"
+    xdotool "$@"
+}
+
 # key name: pressed and held until the game has seen it held, then let go until it has seen
 # that too, however slowly this machine runs it. Not for the logo's fade-in, which polls
 # nothing.
 key() {
-    xdotool keydown "$1"
+    xdo keydown "$1"
     game_sees "$1 held" "KEYS > 0"
-    xdotool keyup "$1"
+    xdo keyup "$1"
     game_sees "$1 let go" "KEYS == 0"
 }
 
 # click button: 1 left (fire), 3 right (reload); pressed and let go as key does.
 click() {
     local bit=$((${1} == 3 ? 2 : ${1} == 2 ? 4 : 1))
-    xdotool mousedown "$1"
+    xdo mousedown "$1"
     game_sees "button $1 held" "BUTTONS & $bit"
-    xdotool mouseup "$1"
+    xdo mouseup "$1"
     game_sees "button $1 let go" "!(BUTTONS & $bit)"
 }
 
@@ -244,7 +284,7 @@ click() {
 # mouse at that pixel of its frame (the same unless given), so its next frame has the crosshair
 # there.
 move() {
-    xdotool mousemove "$1" "$2"
+    xdo mousemove "$1" "$2"
     game_sees "the mouse at (${3:-$1}, ${4:-$2})" "MOUSE_X == ${3:-$1} && MOUSE_Y == ${4:-$2}"
 }
 

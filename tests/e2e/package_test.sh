@@ -193,6 +193,57 @@ left=$(cd "$R" && find . ! -type d ! -path './var/lib/dpkg/*')
 # kill-plovek-bug of another build is installed, which it would replace. Two suites run side by
 # side on one machine would install and purge the same package under each other: the check and
 # the test hold a lock of the machine's (3), one suite after the other.
+#
+# Another install on the machine (apt, dpkg) holds the package manager's locks a while, and
+# autopkgtest's own apt-get update and its check of dpkg's journal fail at once while it does:
+# the test waits until none is held, and when autopkgtest still met one (it started in
+# between) waits and runs it again, up to a deadline that names them.
+PM_LOCKS=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+    /var/cache/apt/archives/lock)
+PM_WAIT_SECONDS=1800
+# pm_busy: true while another install runs, with what shows it in BUSY: a process holding one
+# of the locks (as /proc/locks lists it, by the file's inode), or dpkg's journal not empty.
+pm_busy() {
+    local lock inode holder
+    for lock in "${PM_LOCKS[@]}"; do
+        [ -e "$lock" ] || continue
+        inode=$(stat -c %i "$lock")
+        holder=$(awk -v inode="$inode" '{ for (i = 2; i <= NF; i++) if ($i ~ /^[0-9a-f]+:[0-9a-f]+:[0-9]+$/) {
+                     split($i, id, ":"); if (id[3] == inode) { print $(i - 1); exit } } }' /proc/locks)
+        if [ -n "$holder" ]; then
+            BUSY="$lock held by process $holder ($(cat "/proc/$holder/comm" 2>/dev/null || echo gone))"
+            return 0
+        fi
+    done
+    if [ -n "$(ls -A /var/lib/dpkg/updates 2>/dev/null)" ]; then
+        BUSY="dpkg's journal /var/lib/dpkg/updates not empty"
+        return 0
+    fi
+    return 1
+}
+# wait_for_package_manager: until no other install runs, or fails at the deadline naming what
+# was still held.
+wait_for_package_manager() {
+    local noted=""
+    while pm_busy; do
+        [ "$SECONDS" -lt "$PM_DEADLINE" ] ||
+            fail "waited $PM_WAIT_SECONDS s for the package manager's locks: $BUSY"
+        [ -n "$noted" ] || note "autopkgtest waits for another install: $BUSY"
+        noted=1
+        sleep 1
+    done
+}
+# The lines by which autopkgtest's log shows that another install got in its way.
+PM_MET='/var/lib/dpkg/updates contains some files|Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock'
+# show_autopkgtest_log: autopkgtest's own log, for a failure.
+show_autopkgtest_log() {
+    echo "-- autopkgtest's log ($WORK/autopkgtest.log):" >&2
+    sed 's/^/   /' "$WORK/autopkgtest.log" >&2
+}
+installed() {
+    dpkg-query -W -f='${Status}' "$NAME" 2>/dev/null | grep -q 'ok installed'
+}
+
 exec 3>/tmp/kill-plovek-bug-autopkgtest.lock
 if ! command -v autopkgtest >/dev/null; then
     note "autopkgtest skipped: not installed (scripts/install-deps.sh deb installs it)"
@@ -200,23 +251,44 @@ elif [ "$(id -u)" -ne 0 ]; then
     note "autopkgtest skipped: its null testbed installs the package on this machine, which needs root"
 elif ! flock -w 1800 3; then
     fail "waited 30 min for another suite's autopkgtest on this machine"
-elif dpkg-query -W -f='${Status}' "$NAME" 2>/dev/null | grep -q 'ok installed'; then
+elif installed; then
     note "autopkgtest skipped: $NAME is installed on this machine, and the test would replace it"
 else
-    # Other installs on the machine may hold dpkg's lock a while: apt waits for it.
+    # apt waits for dpkg's lock itself, a while.
     printf 'DPkg::Lock::Timeout "600";\n' >"$WORK/apt.conf"
-    started=$SECONDS
-    APT_CONFIG="$WORK/apt.conf" autopkgtest "$deb" "$dsc" -- null >"$WORK/autopkgtest.log" 2>&1
-    status=$?
-    note "autopkgtest: $((SECONDS - started)) s"
-    APT_CONFIG="$WORK/apt.conf" apt-get -qq -y purge "$NAME" >"$WORK/purge.log" 2>&1 ||
-        fail "apt-get purge after autopkgtest: $(cat "$WORK/purge.log")"
+    PM_DEADLINE=$((SECONDS + PM_WAIT_SECONDS))
+    while :; do
+        wait_for_package_manager
+        started=$SECONDS
+        APT_CONFIG="$WORK/apt.conf" autopkgtest "$deb" "$dsc" -- null >"$WORK/autopkgtest.log" 2>&1
+        status=$?
+        note "autopkgtest: $((SECONDS - started)) s, exit $status"
+        [ "$status" -ne 0 ] && ! installed && grep -Eq "$PM_MET" "$WORK/autopkgtest.log" &&
+            [ "$SECONDS" -lt "$PM_DEADLINE" ] || break
+        note "autopkgtest met another install: $(grep -Em1 "$PM_MET" "$WORK/autopkgtest.log"); again"
+    done
+    # Its result first: a failure is autopkgtest's, whatever the clean-up says after it.
+    verdict=""
+    [ "$status" -eq 0 ] || verdict="autopkgtest (exit $status)"
+    for t in 'command1 *PASS (superficial)' 'smoke *PASS'; do
+        grep -qx "$t" "$WORK/autopkgtest.log" || verdict=${verdict:-"autopkgtest: no '$t'"}
+    done
     sed -n '/@@@ summary/,$p' "$WORK/autopkgtest.log" | grep -E ' (PASS|FAIL|SKIP)' |
         sed 's/^/-- autopkgtest: /'
-    [ "$status" -eq 0 ] || fail "autopkgtest (exit $status): $(tail -n 30 "$WORK/autopkgtest.log")"
-    for t in 'command1 *PASS (superficial)' 'smoke *PASS'; do
-        grep -qx "$t" "$WORK/autopkgtest.log" || fail "autopkgtest: no '$t': $(tail -n 30 "$WORK/autopkgtest.log")"
-    done
+    purged=""
+    if installed; then
+        APT_CONFIG="$WORK/apt.conf" apt-get -qq -y purge "$NAME" >"$WORK/purge.log" 2>&1 &&
+            purged=1
+    else
+        purged=1
+    fi
+    if [ -n "$verdict" ]; then
+        show_autopkgtest_log
+        [ -n "$purged" ] || echo "-- and apt-get purge after it: $(cat "$WORK/purge.log")" >&2
+        fail "$verdict"
+    fi
+    [ -n "$purged" ] || fail "apt-get purge after autopkgtest: $(cat "$WORK/purge.log")"
+    ! installed || fail "$NAME is still installed after apt-get purge"
 fi
 exec 3>&-
 note "passed"

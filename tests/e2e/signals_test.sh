@@ -5,6 +5,8 @@
 # texts. A burst of them in play, going on through shutdown, cannot kill it before its texts.
 # Ctrl-Z at a terminal lets go of the keyboard and pointer while stopped, fg takes them back,
 # as soon as no other client holds them.
+# Cases (KPB_CASES): early (the signals while starting), burst (in play), logo, play (Ctrl-Z and
+# fg there), held (fg while another client holds the keyboard and pointer).
 source "$(dirname "$0")/lib.sh" "$@" || exit 1
 
 SEND_SIGNAL=${KPB_SEND_SIGNAL:-}
@@ -25,7 +27,7 @@ closed_cleanly() {
 }
 
 # Milliseconds after the game's first instruction (when it is seen holding the signal).
-for ms in 0 1 2 5 10 20 50; do
+selected early && for ms in 0 1 2 5 10 20 50; do
     for signal in TERM INT; do
         for ((run = 1; run <= RUNS; run++)); do
             start_game
@@ -38,15 +40,18 @@ for ms in 0 1 2 5 10 20 50; do
         done
     done
 done
-note "SIGTERM and SIGINT at 0 to 50 ms: $RUNS runs each, all quit cleanly"
+selected early && note "SIGTERM and SIGINT at 0 to 50 ms: $RUNS runs each, all quit cleanly"
 
-for ((run = 1; run <= RUNS; run++)); do
-    start_play
-    "$SEND_SIGNAL" "$GAME_PID" "$GAME" "$(kill -l TERM)" 0 200 2 2>/dev/null
-    wait_exit "$WAIT_SECONDS"
-    closed_cleanly "200 SIGTERMs in play, run $run"
-done
-note "200 SIGTERMs 2 ms apart in play: $RUNS runs, all quit cleanly"
+if selected burst; then
+    for ((run = 1; run <= RUNS; run++)); do
+        start_play
+        "$SEND_SIGNAL" "$GAME_PID" "$GAME" "$(kill -l TERM)" 0 200 2 2>/dev/null
+        wait_exit "$WAIT_SECONDS"
+        closed_cleanly "200 SIGTERMs in play, run $run"
+    done
+    note "200 SIGTERMs 2 ms apart in play: $RUNS runs, all quit cleanly"
+fi
+selected logo || selected play || selected held || { note "passed"; exit 0; }
 
 # Ctrl-Z at a terminal: the game runs under an interactive shell in a tmux server of our own.
 TMUX_SOCKET="kpb-signals-$$"
@@ -116,19 +121,29 @@ term new-session -d -x 100 -y 20 "bash --norc --noprofile -i"
 rm -f "$WORK/probe" # the last game's
 # The job is a shell that runs the game and keeps its status: the terminal's shell would take
 # the stop itself for the status.
-term send-keys "cd '$DATA' && DISPLAY='$DISPLAY' ${PROBE_ENV[*]} bash -c \"'$GAME' >'$WORK/out' 2>'$WORK/err'; echo \\\$? >'$WORK/status'\"" Enter
+term send-keys "cd '$DATA' && DISPLAY='$DISPLAY' KPB_TRACE='$KPB_TRACE' ${PROBE_ENV[*]} bash -c \"'$GAME' >'$WORK/out' 2>'$WORK/err'; echo \\\$? >'$WORK/status'\"" Enter
+# The job's shell's child.
+game_under_terminal() {
+    GAME_PID=$(pgrep -P "$(pgrep -P "$(term list-panes -F '#{pane_pid}')")")
+    [ -n "$GAME_PID" ]
+}
+wait_for "the game under the terminal's shell" "$WAIT_SECONDS" game_under_terminal
+# At the logo before the first look at the grabs: the look grabs both itself for a moment, and
+# the library's full-screen driver, finding one held as it starts, falls back to a window
+# (which holds neither, so it was seen never to take them, or not to take them back after fg).
+wait_logo
 grabbed yes || fail "the game at the terminal never took the keyboard and pointer"
-GAME_PID=$(pgrep -P "$(pgrep -P "$(term list-panes -F '#{pane_pid}')")")
-[ -n "$GAME_PID" ] || fail "no game under the terminal's shell"
-stop_and_go logo
-key Return
-wait_play
-stop_and_go play
-stop_while_held
+selected logo && stop_and_go logo
+if selected play || selected held; then
+    key Return
+    wait_play
+fi
+selected play && stop_and_go play
+selected held && stop_while_held
 kill -TERM "$GAME_PID"
 within_deadline test -s "$WORK/status"
 GAME_PID=""
 GAME_STATUS=$(cat "$WORK/status" 2>/dev/null || echo none)
 closed_cleanly "SIGTERM after Ctrl-Z and fg"
-note "Ctrl-Z and fg at the logo and in play: input let go and taken back, also once held by another"
+note "Ctrl-Z and fg (${KPB_CASES:-logo play held}): the keyboard and pointer let go and taken back"
 note "passed"
