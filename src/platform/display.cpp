@@ -6,6 +6,7 @@
 #include "platform/pointer.h"
 #include "platform/process.h"
 #include "platform/window_name.h"
+#include "platform/x_stream.h"
 
 #include <cstdio>
 #include <cstring>
@@ -80,6 +81,7 @@ static void copy_to_screen(BITMAP *frame) {
 void screen_out(BITMAP *frame) {
     wait_for_retrace();
     copy_to_screen(frame);
+    send_frame();
 }
 
 static void on_switch_out() {
@@ -93,6 +95,7 @@ void init_display() {
     std::snprintf(window_title, sizeof window_title, "%s", GAME_NAME);
     name_window(window_title);
     show_window_icon();
+    start_x_reader();
 }
 
 int32_t window_scale_for(int desktop_width, int desktop_height) {

@@ -53,11 +53,12 @@ extern std::atomic<int32_t> focus_lost;
 // Start-up, once, right after the library has started: the 640x480 mode the library picks,
 // or the game stops with one line naming it.
 void set_start_mode();
-// Start-up, once, right after the graphics mode is set: remembers it as the start mode and
-// names the window.
+// Start-up, once, right after the graphics mode is set: remembers it as the start mode, names
+// the window and starts the X event reader (platform/x_stream.h).
 void init_display();
-// Wait for the retrace where there is one, then `frame` to the screen. Called by the round
-// loop after each frame's composition, and after a switch or a pause needs it shown again.
+// Wait for the retrace where there is one, then `frame` to the screen, sent to the X server at
+// once. Called by the round loop after each frame's composition, and after a switch or a pause
+// needs it shown again.
 void screen_out(BITMAP *frame);
 // True unless the screen's driver only emulates the retrace (the X11 drivers), where waiting
 // for it synchronises with nothing.
