@@ -5,7 +5,8 @@ SAN_BUILD := $(BUILD)-san
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
-.PHONY: all deps configure build check replay-record play test stress-test bench cpu sound-latency fuzz format \
+.PHONY: all deps configure build check replay-record play test stress-test bench cpu sound-latency latency fuzz \
+	format \
 	clean install uninstall dist deb pictures
 
 all: build
@@ -79,6 +80,13 @@ cpu: build
 # 2 minutes of busy play with every core loaded: PulseAudio, and PipeWire where it is installed.
 sound-latency: build
 	@bench/sound_latency.sh $(BUILD)
+
+# From outside the game, quiet and with every core loaded: a pointer move to the crosshair on
+# the screen, and a click to its shot's first sample at the sink of PulseAudio and of PipeWire
+# (where installed), median and p95 over LATENCY_EVENTS events each, split where the time goes.
+LATENCY_EVENTS := 100
+latency: build
+	@bench/latency.sh $(BUILD) $(LATENCY_EVENTS)
 
 # The asset structure checks, and the library's loaders on what they pass, under libFuzzer for
 # FUZZ_SECONDS, from the ten real files; needs clang and libclang-rt-14-dev. Not part of test.
