@@ -2,6 +2,7 @@
 // Display: the screen's modes, the copy of each frame, the window's title and focus.
 #include "platform/display.h"
 
+#include "platform/background.h"
 #include "platform/frame_format.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
@@ -95,6 +96,7 @@ void init_display() {
     std::snprintf(window_title, sizeof window_title, "%s", GAME_NAME);
     name_window(window_title);
     show_window_icon();
+    take_over_background();
     start_x_reader();
 }
 

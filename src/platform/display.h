@@ -54,7 +54,8 @@ extern std::atomic<int32_t> focus_lost;
 // or the game stops with one line naming it.
 void set_start_mode();
 // Start-up, once, right after the graphics mode is set: remembers it as the start mode, names
-// the window and starts the X event reader (platform/x_stream.h).
+// the window, puts the library's background turns on a thread of ours (platform/background.h)
+// and starts the X event reader (platform/x_stream.h).
 void init_display();
 // Wait for the retrace where there is one, then `frame` to the screen, sent to the X server at
 // once. Called by the round loop after each frame's composition, and after a switch or a pause
