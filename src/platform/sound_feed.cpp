@@ -19,12 +19,13 @@
 // them sample for sample, and the sound server converts the rate. Stereo, because the
 // library's mixer writes past the end of its own buffer in mono. Periods of 64 frames (2.9 ms),
 // each mixed only once the device has room for it, so that a sound started in a frame is in the
-// next write, at most 2.9 ms later. Eight queued (23 ms): under every core busy the thread
-// was seen to wake up to 21-30 ms late, and four (12 ms) then ran dry a few times a minute.
+// next write, at most 2.9 ms later. Seven queued (20 ms): under every core busy the thread was
+// seen to wake up to 20-30 ms late now and then, and four (12 ms) ran dry a few times a minute;
+// eight (23 ms) held too, for 3 ms more.
 constexpr unsigned FEED_RATE = 22050;
 constexpr unsigned FEED_CHANNELS = 2;
 constexpr snd_pcm_uframes_t FEED_PERIOD_FRAMES = 64;
-constexpr unsigned FEED_PERIODS = 8;
+constexpr unsigned FEED_PERIODS = 7;
 // The longest the thread sleeps in ALSA before it looks whether it should stop: a device that
 // stopped taking samples does not hold up the game's exit.
 constexpr int FEED_WAIT_MS = 100;
