@@ -72,9 +72,10 @@ bench: build
 	$(BUILD)/kpb-bench
 
 # The game's share of a core over 30 s of play, beside the plain library loop of its shape,
-# with the same input: three pairs, the median ratio last.
+# with the same input: three pairs, the median ratio last; LOAD=1 with every core kept busy.
+LOAD :=
 cpu: build
-	@bench/cpu_share.sh $(BUILD)
+	@bench/cpu_share.sh $(BUILD) 30 3 $(if $(LOAD),--load)
 
 # From the frame that plays a sound to its first sample on a sound server's null sink, over
 # 2 minutes of busy play with every core loaded: PulseAudio, and PipeWire where it is installed.

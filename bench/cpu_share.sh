@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Processor share of the game in play, beside the plain library loop of its shape.
 #
-#   bench/cpu_share.sh <build folder> [seconds] [pairs]
+#   bench/cpu_share.sh <build folder> [seconds] [pairs] [--load]
 #
 # The game and bench/minimal_loop.cpp run at the same time, each on a virtual display of its
 # own, and get the same input: Enter (which takes the game past its logo), then for the given
@@ -15,13 +15,15 @@
 # Then the same again with sound: both programs play through a PulseAudio server of their own
 # with a null sink (tests/e2e/sound_server.sh), both through the game's own sound device (its
 # feed into ALSA and the library's mixer), and the game's sounds are mixed as they play. Without PulseAudio that part says why
-# it was left out.
+# it was left out. With --load, stress-ng keeps every core busy all the while (make cpu LOAD=1).
 
 set -u
 
 BUILD=$(realpath "${1:?usage: cpu_share.sh <build folder> [seconds] [pairs]}")
 SECONDS_OF_PLAY=${2:-30}
 PAIRS=${3:-3}
+LOAD=${4:-}
+STRESS_PID=""
 DATA=$(realpath "$(dirname "$0")/../data")
 GAME=$BUILD/kill-plovek-bug
 MINIMAL=$BUILD/kpb-minimal-loop
@@ -44,6 +46,7 @@ stop_all() {
 }
 cleanup() {
     stop_all
+    [ -z "$STRESS_PID" ] || kill "$STRESS_PID" 2>/dev/null
     stop_sound_server
     rm -rf "$WORK"
 }
@@ -191,12 +194,19 @@ run_pairs() {
     }'
 }
 
-run_pairs ""
+LABEL=""
+if [ "$LOAD" = --load ]; then
+    command -v stress-ng >/dev/null || fail "stress-ng is missing (scripts/install-deps.sh sound)"
+    stress-ng --cpu "$(nproc)" >/dev/null 2>&1 &
+    STRESS_PID=$!
+    LABEL=" under load"
+fi
+run_pairs "$LABEL"
 start_sound_server pulseaudio >"$WORK/reason"
 case $? in
 0)
     read -r -a PLAY_ENV <<<"$(sound_env)"
-    run_pairs " with sound"
+    run_pairs " with sound$LABEL"
     ;;
 *) echo "processor share with sound: not measured: $(cat "$WORK/reason")" ;;
 esac

@@ -2,9 +2,9 @@
 #pragma once
 // X stream: the game's own turns at the library's X connection, so that a frame sees the input
 // that waited when it began and its picture reaches the X server as soon as it is copied. The
-// library reads X events on its background thread every 10 ms and sends its requests on the
+// library reads X events on its background turns every 10 ms and sends its requests on the
 // same turns: an event waited up to 10 ms to be seen, a copied frame up to 10 ms to be sent.
-// That thread goes on as it does; these turns come between its own, under the same lock.
+// Those turns go on (platform/background.h); these come between them, under the same lock.
 //
 // The events are read by a thread of this module's, on the game's request, while the game's
 // thread waits for it: Xlib's connection allocates a block for every reply and event it reads,
