@@ -5,8 +5,8 @@ SAN_BUILD := $(BUILD)-san
 XVFB := xvfb-run -a -s "-screen 0 640x480x24"
 PREFIX := /usr/local
 
-.PHONY: all deps configure build check replay-record play test stress-test bench cpu sound-latency fuzz fuzz-merge format \
-	clean install uninstall dist deb portable distro-test pictures
+.PHONY: all deps configure build check replay-record play test stress-test bench cpu sound-latency latency fuzz \
+	fuzz-merge format clean install uninstall dist deb portable distro-test pictures
 
 all: build
 
@@ -99,11 +99,12 @@ bench: build
 	$(BUILD)/kpb-bench
 
 # The game's share of a core over 30 s of play, beside the plain library loop of its shape,
-# with the same input: three pairs, the median ratio last.
+# with the same input: three pairs, the median ratio last; LOAD=1 with every core kept busy.
+LOAD :=
 cpu: DEPS := test
 cpu: TESTING := ON
 cpu: build
-	@bench/cpu_share.sh $(BUILD)
+	@bench/cpu_share.sh $(BUILD) 30 3 $(if $(LOAD),--load)
 
 # From the frame that plays a sound to its first sample on a sound server's null sink, over
 # 2 minutes of busy play with every core loaded: PulseAudio, and PipeWire where it is installed.
@@ -111,6 +112,15 @@ sound-latency: DEPS := test
 sound-latency: TESTING := ON
 sound-latency: build
 	@bench/sound_latency.sh $(BUILD)
+
+# From outside the game, quiet and with every core loaded: a pointer move to the crosshair on
+# the screen, and a click to its shot's first sample at the sink of PulseAudio and of PipeWire
+# (where installed), median and p95 over LATENCY_EVENTS events each, split where the time goes.
+LATENCY_EVENTS := 100
+latency: DEPS := test
+latency: TESTING := ON
+latency: build
+	@bench/latency.sh $(BUILD) $(LATENCY_EVENTS)
 
 # The asset structure checks, and the library's loaders on what they pass, under libFuzzer for
 # FUZZ_SECONDS in FUZZ_JOBS workers side by side, from the kept corpus and the ten real files;

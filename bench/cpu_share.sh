@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Processor share of the game in play, beside the plain library loop of its shape.
 #
-#   bench/cpu_share.sh <build folder> [seconds] [pairs]
+#   bench/cpu_share.sh <build folder> [seconds] [pairs] [--load]
 #
 # The game and bench/minimal_loop.cpp run at the same time, each on a virtual display of its
 # own, and get the same input: Enter (which takes the game past its logo), then for the given
@@ -19,13 +19,15 @@
 # Then the same again with sound: both programs play through a PulseAudio server of their own
 # with a null sink (tests/e2e/sound_server.sh), both through the game's own sound device (its
 # feed into ALSA and the library's mixer), and the game's sounds are mixed as they play. Without PulseAudio that part says why
-# it was left out.
+# it was left out. With --load, stress-ng keeps every core busy all the while (make cpu LOAD=1).
 
 set -u
 
 BUILD=$(realpath "${1:?usage: cpu_share.sh <build folder> [seconds] [pairs]}")
 SECONDS_OF_PLAY=${2:-30}
 PAIRS=${3:-3}
+LOAD=${4:-}
+STRESS_PID=""
 DATA=$(realpath "$(dirname "$0")/../data")
 GAME=$BUILD/kill-plovek-bug
 MINIMAL=$BUILD/kpb-minimal-loop
@@ -48,6 +50,7 @@ stop_all() {
 }
 cleanup() {
     stop_all
+    [ -z "$STRESS_PID" ] || kill "$STRESS_PID" 2>/dev/null
     stop_sound_server
     rm -rf "$WORK"
 }
@@ -199,110 +202,20 @@ run_pairs() {
     }'
 }
 
-# on_each full-x full-y window-x window-y: the pointer to the same frame pixel on both games
-# of a scaled pair, the full screen's frame at (320, 60), the window's at its top left.
-on_each() {
-    DISPLAY=$FULL_DISPLAY xdotool mousemove "$1" "$2" &
-    local first=$!
-    DISPLAY=$WINDOW_DISPLAY xdotool mousemove "$3" "$4"
-    wait "$first"
-}
-
-# end_game pid display out: Escape, and the closing text as proof that it was in play.
-end_game() {
-    DISPLAY=$2 xdotool keydown Escape
-    sleep 0.15
-    DISPLAY=$2 xdotool keyup Escape
-    for _ in $(seq 30); do
-        kill -0 "$1" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$1" 2>/dev/null && fail "a game did not quit on Escape: was it in play?"
-    grep -q "Best Score" "$3" || fail "a game ended without its closing text"
-}
-
-# run_scaled_pair: on two 1920x1080 displays, the game in its full screen (the frame at 2x in
-# the middle) and the game (WINDOW_GAME, the same unless given) in its window at 2x after F11,
-# with the same input on the same frame pixels; prints "full% window% ratio".
-run_scaled_pair() {
-    start_display full_display 1920x1080
-    start_display window_display 1920x1080
-    FULL_DISPLAY=$(cat "$WORK/full_display")
-    WINDOW_DISPLAY=$(cat "$WORK/window_display")
-    GAME_DISPLAY=$FULL_DISPLAY
-    MINIMAL_DISPLAY=$WINDOW_DISPLAY
-    (cd "$DATA" && DISPLAY=$FULL_DISPLAY exec "$GAME" >"$WORK/full.out" 2>/dev/null) &
-    local full_pid=$!
-    PIDS+=("$full_pid")
-    disown
-    (cd "$DATA" && DISPLAY=$WINDOW_DISPLAY exec "${WINDOW_GAME:-$GAME}" >"$WORK/window.out" \
-        2>/dev/null) &
-    local window_pid=$!
-    PIDS+=("$window_pid")
-    disown
-    sleep 2
-    DISPLAY=$WINDOW_DISPLAY xdotool keydown F11 sleep 0.15 keyup F11
-    sleep 1.5
-    DISPLAY=$WINDOW_DISPLAY xdotool search --onlyvisible --class '^Kill-plovek-bug$' \
-        getwindowgeometry %@ 2>/dev/null | grep -q 'Geometry: 1280x960' ||
-        fail "no 1280x960 window after F11"
-    hold_key Return
-    sleep 1.5
-    local full_start window_start wall_start step=0 x y
-    full_start=$(busy_ticks "$full_pid")
-    window_start=$(busy_ticks "$window_pid")
-    wall_start=$(now)
-    while awk -v s="$(seconds_since "$wall_start")" -v d="$SECONDS_OF_PLAY" \
-        'BEGIN { exit !(s < d) }'; do
-        step=$((step + 1))
-        x=$((2 * (40 + step * 97 % 560)))
-        y=$((2 * (60 + step * 61 % 360)))
-        on_each $((320 + x)) $((60 + y)) "$x" "$y"
-        sleep 0.1
-        if [ $((step % 12)) = 0 ]; then
-            click 3
-        else
-            click 1
-        fi
-        sleep 0.15
-    done
-    local full_end window_end wall
-    full_end=$(busy_ticks "$full_pid")
-    window_end=$(busy_ticks "$window_pid")
-    wall=$(seconds_since "$wall_start")
-    end_game "$full_pid" "$FULL_DISPLAY" "$WORK/full.out"
-    end_game "$window_pid" "$WINDOW_DISPLAY" "$WORK/window.out"
-    stop_all
-    awk -v f=$((full_end - full_start)) -v w=$((window_end - window_start)) \
-        -v t="$(getconf CLK_TCK)" -v wall="$wall" 'BEGIN {
-            full = 100 * f / t / wall
-            window = 100 * w / t / wall
-            printf "%.1f %.1f %.3f\n", full, window, (window > 0 ? full / window : 0)
-        }'
-}
-
-# run_scaled_pairs: the scaled pairs, then the line of the median pair.
-run_scaled_pairs() {
-    rm -f "$WORK/pairs"
-    for pair in $(seq "$PAIRS"); do
-        read -r full window ratio <<<"$(run_scaled_pair)"
-        [ -n "$ratio" ] || exit 1
-        echo "pair $pair at 2x on 1920x1080 over $SECONDS_OF_PLAY s: full screen $full%, window $window% = ${ratio}x"
-        echo "$full $window $ratio" >>"$WORK/pairs"
-    done
-    sort -k3,3n "$WORK/pairs" | sed -n "$(((PAIRS + 1) / 2))p" | awk '{
-        printf "processor share at 2x: full screen %.1f%%, window %.1f%% of one core = %.2fx\n",
-            $1, $2, $3
-    }'
-}
-
-run_pairs ""
+LABEL=""
+if [ "$LOAD" = --load ]; then
+    command -v stress-ng >/dev/null || fail "stress-ng is missing (scripts/install-deps.sh test)"
+    stress-ng --cpu "$(nproc)" >/dev/null 2>&1 &
+    STRESS_PID=$!
+    LABEL=" under load"
+fi
+run_pairs "$LABEL"
 run_scaled_pairs
 start_sound_server pulseaudio >"$WORK/reason"
 case $? in
 0)
     read -r -a PLAY_ENV <<<"$(sound_env)"
-    run_pairs " with sound"
+    run_pairs " with sound$LABEL"
     ;;
 *) echo "processor share with sound: not measured: $(cat "$WORK/reason")" ;;
 esac

@@ -2,12 +2,14 @@
 // Display: the screen's modes, the copy of each frame, the window's title and focus.
 #include "platform/display.h"
 
+#include "platform/background.h"
 #include "platform/frame_format.h"
 #include "platform/pointer.h"
 #include "platform/process.h"
 #include "platform/trace.h"
 #include "platform/window_name.h"
 #include "platform/x_image.h"
+#include "platform/x_stream.h"
 
 #include <cstdio>
 #include <cstring>
@@ -170,6 +172,7 @@ static void copy_to_screen(BITMAP *frame) {
 void screen_out(BITMAP *frame) {
     wait_for_retrace();
     copy_to_screen(frame);
+    send_frame();
 }
 
 // Called by the library's input thread.
@@ -184,6 +187,8 @@ void init_display() {
     std::snprintf(window_title, sizeof window_title, "%s", GAME_NAME);
     name_window(window_title);
     show_window_icon();
+    take_over_background();
+    start_x_reader();
 }
 
 int32_t window_scale_for(int desktop_width, int desktop_height) {

@@ -66,14 +66,16 @@ extern std::atomic<int32_t> focus_lost;
 // 640x480 mode the library picks (asked for, or where that one cannot be had), or the game
 // stops with one line naming it.
 void set_start_mode();
-// Start-up, once, right after the graphics mode is set: remembers it as the start mode and
-// names the window.
+// Start-up, once, right after the graphics mode is set: remembers it as the start mode, names
+// the window, puts the library's background turns on a thread of ours (platform/background.h)
+// and starts the X event reader (platform/x_stream.h).
 void init_display();
 // Start-up, once, after the mouse is installed: the pointer's range on the start mode's frame,
 // the pointer in the frame's middle.
 void place_pointer();
-// Wait for the retrace where there is one, then `frame` to the screen. Called by the round
-// loop after each frame's composition, and after a switch or a pause needs it shown again.
+// Wait for the retrace where there is one, then `frame` to the screen, sent to the X server at
+// once. Called by the round loop after each frame's composition, and after a switch or a pause
+// needs it shown again.
 void screen_out(BITMAP *frame);
 // True unless the screen's driver only emulates the retrace (the X11 drivers), where waiting
 // for it synchronises with nothing.

@@ -5,7 +5,9 @@
 // writes from its shared background thread, which also reads the X input and sleeps 10 ms
 // between turns: on a busy machine a late turn left the sound server without samples (gaps),
 // and only a deep queue covered for it (delay). This thread sleeps in ALSA until the device
-// has room for one more period and is woken by the device, so a short queue holds.
+// has room for one more period and is woken by the device, so a short queue holds; only then
+// does it mix that period, so a sound the game starts goes out in the next one. A device that
+// never blocks (ALSA's null device) is held to the clock instead, so the thread never spins.
 //
 // No globals outside this module; its state (the device, the mix buffer, the thread) is its
 // own and lives from install_sound() to remove_sound().

@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/quit.h"
 #include "platform/tick.h"
+#include "platform/x_stream.h"
 #include "play/enemy.h"
 #include "play/fx.h"
 #include "play/player.h"
@@ -91,6 +92,7 @@ bool act_on_requests() {
 
 void play_tick() {
     const bool playing = game_paused == 0;
+    read_waiting_events();
     if (playing) {
         frame_work();
     } else {

@@ -28,11 +28,11 @@ void end_round();
 // composition into page[0]; no display and no wait. The game's loop, the tests, the allocation
 // counter and the benchmark all drive frames through this one function.
 void frame_work();
-// A tick's work and display: a frame of play (its work, then the screen), or while paused
-// only the keys that act, the screen touched only when a switch or the pause's start needs
-// it. Then the requests of the tick, pause or resume and the other display mode, carried out
-// before the display, so the frame after a switch is shown in the new mode. Called by
-// play_frame.
+// A tick's work and display: the X events waiting taken in, then a frame of play (its work,
+// then the screen), or while paused only the keys that act, the screen touched only when a switch
+// or the pause's start needs it. Then the requests of the tick, pause or resume and the other
+// display mode, carried out before the display, so the frame after a switch is shown in the new
+// mode. Called by play_frame.
 void play_tick();
 // Called by play_tick: returns whether page[0] needs showing again.
 bool act_on_requests();

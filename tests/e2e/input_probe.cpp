@@ -24,6 +24,11 @@
 // The game reads key[] and mouse_b right after each poll, so whatever a poll found held, the
 // game has acted on once the next poll has come.
 //
+// With KPB_INPUT_TRACE=FILE as well, FILE gets a line for each of the game's polls and copies,
+// timed on the monotonic clock, for the latency benchmark's split of where the time goes:
+//   poll <ms> <buttons> <mouse_x> <mouse_y>     (the input as that poll found it)
+//   copy <ms>
+//
 // The library's calls are found by name at run time: this helper links nothing of it, is
 // built without the sanitizers, and so also sits harmlessly in the launcher's shell.
 #include <dlfcn.h>
@@ -35,6 +40,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -95,6 +101,27 @@ bool from_the_game(void *caller) {
            dladdr(caller, &calling) != 0 && calling.dli_fbase == program.dli_fbase;
 }
 
+// Opened at the game thread's first poll or copy, like the state.
+int trace = -1;
+bool trace_tried = false;
+
+double now_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+void note_trace(const char *line, int n) {
+    if (!trace_tried) {
+        trace_tried = true;
+        const char *name = std::getenv("KPB_INPUT_TRACE");
+        trace = name != nullptr ? open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }
+    if (trace >= 0 && n > 0 && write(trace, line, static_cast<size_t>(n)) < 0) {
+        trace = -1;
+    }
+}
+
 template <typename T> T library(const char *name) {
     return reinterpret_cast<T>(dlsym(RTLD_DEFAULT, name));
 }
@@ -118,6 +145,8 @@ void note_copy() {
     state[POLLS_AT_COPY] = state[POLLS].load();
     state[KEYS_AT_COPY] = keys_held();
     state[COPIES].fetch_add(1);
+    char line[48];
+    note_trace(line, std::snprintf(line, sizeof line, "copy %.3f\n", now_ms()));
 }
 
 // The library sends its X window image through this pointer: the game's own calls of it are
@@ -183,6 +212,11 @@ int keyboard_needs_poll() {
         wait_while_held();
         note_input();
         state[POLLS].fetch_add(1);
+        char line[96];
+        note_trace(line, std::snprintf(line, sizeof line, "poll %.3f %llu %llu %llu\n", now_ms(),
+                                       static_cast<unsigned long long>(state[BUTTONS].load()),
+                                       static_cast<unsigned long long>(state[MOUSE_X].load()),
+                                       static_cast<unsigned long long>(state[MOUSE_Y].load())));
     }
     return real_poll.load()();
 }

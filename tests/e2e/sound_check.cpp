@@ -8,9 +8,10 @@
 //       after every read how many bytes had come and when, in STAMPS ("<bytes> <ms>").
 //   kpb-sound-check calls PROBE DATA
 //       prints the play_sample() calls of PROBE so far by name, one a line: "<name> <ms>".
-//   kpb-sound-check analyse RAW STAMPS PROBE DATA [RATE] [--quiet FROM TO]...
+//   kpb-sound-check analyse RAW STAMPS PROBE DATA [RATE] [--gap MS] [--quiet FROM TO]...
 //       finds each play_sample() call of PROBE (written by the sound probe) in the recording:
-//       the sound of that call's file from DATA, its first sample, level and gaps.
+//       the sound of that call's file from DATA, its first sample, level and gaps (runs of
+//       digital silence of 2 ms or more, or of MS, where the file sounds).
 //
 // A sample's time on the monitor is taken from the reads: the recorder cannot hold a sample
 // before the server has it, so the earliest "read time less the samples before it" over the
@@ -38,6 +39,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -172,6 +174,7 @@ struct event {
 
 struct recording {
     int rate;
+    double gap_ms = GAP_MS;
     std::vector<double> left, right;
     std::vector<stamp> stamps;
 
@@ -318,7 +321,7 @@ void take_out(const recording &r, residual &res, const std::vector<double> &t, e
     e.gain_right = rt / tt;
     // Gaps: silence in the recording itself where the file, at the level heard, sounds.
     const double gain = std::sqrt((e.gain_left * e.gain_left + e.gain_right * e.gain_right) / 2);
-    const long gap_n = static_cast<long>(GAP_MS * r.rate / 1e3);
+    const long gap_n = static_cast<long>(r.gap_ms * r.rate / 1e3);
     long run = 0;
     double expected = 0;
     for (long k = 0; k < n; k++) {
@@ -608,15 +611,19 @@ bool read_sounds(const std::string &data, int rate, std::vector<sound_file> &sou
     return true;
 }
 
-// The probe's calls, each named by the sound file of its length.
+// The probe's calls (its "play" lines), each named by the sound file of its length.
 bool read_calls(const char *probe, const std::vector<sound_file> &sounds,
                 std::vector<event> &events) {
     std::ifstream in(probe);
-    std::string word;
-    double ms;
-    long length;
-    int rate;
-    while (in >> word >> ms >> length >> rate) {
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string word;
+        double ms;
+        long length;
+        if (!(fields >> word >> ms >> length) || word != "play") {
+            continue;
+        }
         for (size_t s = 0; s < sounds.size(); s++) {
             if (sounds[s].frames == length) {
                 events.push_back({ms, static_cast<int>(s)});
@@ -648,6 +655,10 @@ int analyse(int argc, char **argv) {
     int next = 6;
     if (next < argc && argv[next][0] != '-') {
         r.rate = std::atoi(argv[next++]);
+    }
+    if (next + 1 < argc && std::strcmp(argv[next], "--gap") == 0) {
+        r.gap_ms = std::atof(argv[next + 1]);
+        next += 2;
     }
     std::vector<std::pair<double, double>> quiet;
     for (; next + 2 < argc && std::strcmp(argv[next], "--quiet") == 0; next += 3) {
@@ -762,6 +773,6 @@ int main(int argc, char **argv) {
     std::fprintf(
         stderr,
         "usage: kpb-sound-check now | record RAW STAMPS | calls PROBE DATA | analyse RAW STAMPS "
-        "PROBE DATA [RATE] [--quiet FROM TO]...\n");
+        "PROBE DATA [RATE] [--gap MS] [--quiet FROM TO]...\n");
     return 2;
 }

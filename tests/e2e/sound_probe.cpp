@@ -11,6 +11,9 @@
 // and one per write of the library's sound driver to ALSA, with what ALSA answered (the frames
 // taken, or a negative error: -32 is an underrun the driver recovers from):
 //   write <ms> <frames> <result>
+// and one per recovery the driver asks of ALSA, with the error it recovers from (an underrun
+// is often told by the wait for room, not by a write):
+//   recover <ms> <error>
 #include <allegro.h>
 #include <dlfcn.h>
 
@@ -35,6 +38,8 @@ double now_ms() {
 
 using write_call = long (*)(void *, const void *, unsigned long);
 std::atomic<write_call> real_write{nullptr};
+using recover_call = int (*)(void *, int, int);
+std::atomic<recover_call> real_recover{nullptr};
 
 // Opened as the probe is loaded, before any thread of the game's; each line is written at once,
 // so a test can wait for a sound's call.
@@ -65,17 +70,30 @@ extern "C" int play_sample(const SAMPLE *sample, int volume, int pan, int freque
     return real_play.load()(sample, volume, pan, frequency, loop);
 }
 
+// ALSA's own call of that name: it may have come with the library's driver module, in that
+// module's own scope.
+template <typename T> T alsa_call(const char *name) {
+    void *alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    return reinterpret_cast<T>(dlsym(alsa != nullptr ? alsa : RTLD_NEXT, name));
+}
+
 // ALSA's snd_pcm_writei(pcm, buffer, frames), as the library's driver calls it.
 extern "C" long snd_pcm_writei(void *pcm, const void *buffer, unsigned long frames) {
     if (real_write.load() == nullptr) {
-        // ALSA came with the library's driver module, in that module's own scope.
-        void *alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
-        real_write = reinterpret_cast<write_call>(
-            dlsym(alsa != nullptr ? alsa : RTLD_NEXT, "snd_pcm_writei"));
+        real_write = alsa_call<write_call>("snd_pcm_writei");
     }
     const double at = now_ms();
     const long result = real_write.load()(pcm, buffer, frames);
     char line[96];
     note(line, std::snprintf(line, sizeof line, "write %.3f %lu %ld\n", at, frames, result));
     return result;
+}
+
+extern "C" int snd_pcm_recover(void *pcm, int error, int silent) {
+    if (real_recover.load() == nullptr) {
+        real_recover = alsa_call<recover_call>("snd_pcm_recover");
+    }
+    char line[64];
+    note(line, std::snprintf(line, sizeof line, "recover %.3f %d\n", now_ms(), error));
+    return real_recover.load()(pcm, error, silent);
 }
