@@ -202,6 +202,103 @@ run_pairs() {
     }'
 }
 
+# on_each full-x full-y window-x window-y: the pointer to the same frame pixel on both games
+# of a scaled pair, the full screen's frame at (320, 60), the window's at its top left.
+on_each() {
+    DISPLAY=$FULL_DISPLAY xdotool mousemove "$1" "$2" &
+    local first=$!
+    DISPLAY=$WINDOW_DISPLAY xdotool mousemove "$3" "$4"
+    wait "$first"
+}
+
+# end_game pid display out: Escape, and the closing text as proof that it was in play.
+end_game() {
+    DISPLAY=$2 xdotool keydown Escape
+    sleep 0.15
+    DISPLAY=$2 xdotool keyup Escape
+    for _ in $(seq 30); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$1" 2>/dev/null && fail "a game did not quit on Escape: was it in play?"
+    grep -q "Best Score" "$3" || fail "a game ended without its closing text"
+}
+
+# run_scaled_pair: on two 1920x1080 displays, the game in its full screen (the frame at 2x in
+# the middle) and the game (WINDOW_GAME, the same unless given) in its window at 2x after F11,
+# with the same input on the same frame pixels; prints "full% window% ratio".
+run_scaled_pair() {
+    start_display full_display 1920x1080
+    start_display window_display 1920x1080
+    FULL_DISPLAY=$(cat "$WORK/full_display")
+    WINDOW_DISPLAY=$(cat "$WORK/window_display")
+    GAME_DISPLAY=$FULL_DISPLAY
+    MINIMAL_DISPLAY=$WINDOW_DISPLAY
+    (cd "$DATA" && DISPLAY=$FULL_DISPLAY exec "$GAME" >"$WORK/full.out" 2>/dev/null) &
+    local full_pid=$!
+    PIDS+=("$full_pid")
+    disown
+    (cd "$DATA" && DISPLAY=$WINDOW_DISPLAY exec "${WINDOW_GAME:-$GAME}" >"$WORK/window.out" \
+        2>/dev/null) &
+    local window_pid=$!
+    PIDS+=("$window_pid")
+    disown
+    sleep 2
+    DISPLAY=$WINDOW_DISPLAY xdotool keydown F11 sleep 0.15 keyup F11
+    sleep 1.5
+    DISPLAY=$WINDOW_DISPLAY xdotool search --onlyvisible --class '^Kill-plovek-bug$' \
+        getwindowgeometry %@ 2>/dev/null | grep -q 'Geometry: 1280x960' ||
+        fail "no 1280x960 window after F11"
+    hold_key Return
+    sleep 1.5
+    local full_start window_start wall_start step=0 x y
+    full_start=$(busy_ticks "$full_pid")
+    window_start=$(busy_ticks "$window_pid")
+    wall_start=$(now)
+    while awk -v s="$(seconds_since "$wall_start")" -v d="$SECONDS_OF_PLAY" \
+        'BEGIN { exit !(s < d) }'; do
+        step=$((step + 1))
+        x=$((2 * (40 + step * 97 % 560)))
+        y=$((2 * (60 + step * 61 % 360)))
+        on_each $((320 + x)) $((60 + y)) "$x" "$y"
+        sleep 0.1
+        if [ $((step % 12)) = 0 ]; then
+            click 3
+        else
+            click 1
+        fi
+        sleep 0.15
+    done
+    local full_end window_end wall
+    full_end=$(busy_ticks "$full_pid")
+    window_end=$(busy_ticks "$window_pid")
+    wall=$(seconds_since "$wall_start")
+    end_game "$full_pid" "$FULL_DISPLAY" "$WORK/full.out"
+    end_game "$window_pid" "$WINDOW_DISPLAY" "$WORK/window.out"
+    stop_all
+    awk -v f=$((full_end - full_start)) -v w=$((window_end - window_start)) \
+        -v t="$(getconf CLK_TCK)" -v wall="$wall" 'BEGIN {
+            full = 100 * f / t / wall
+            window = 100 * w / t / wall
+            printf "%.1f %.1f %.3f\n", full, window, (window > 0 ? full / window : 0)
+        }'
+}
+
+# run_scaled_pairs: the scaled pairs, then the line of the median pair.
+run_scaled_pairs() {
+    rm -f "$WORK/pairs"
+    for pair in $(seq "$PAIRS"); do
+        read -r full window ratio <<<"$(run_scaled_pair)"
+        [ -n "$ratio" ] || exit 1
+        echo "pair $pair at 2x on 1920x1080 over $SECONDS_OF_PLAY s: full screen $full%, window $window% = ${ratio}x"
+        echo "$full $window $ratio" >>"$WORK/pairs"
+    done
+    sort -k3,3n "$WORK/pairs" | sed -n "$(((PAIRS + 1) / 2))p" | awk '{
+        printf "processor share at 2x: full screen %.1f%%, window %.1f%% of one core = %.2fx\n",
+            $1, $2, $3
+    }'
+}
+
 LABEL=""
 if [ "$LOAD" = --load ]; then
     command -v stress-ng >/dev/null || fail "stress-ng is missing (scripts/install-deps.sh test)"
