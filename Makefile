@@ -200,7 +200,7 @@ distro-test: deps
 pictures: DEPS := test
 pictures: TESTING := ON
 pictures: build
-	KPB_INPUT_PROBE_LIB=$(BUILD)/tests/libkpb-input-probe.so \
+	KPB_INPUT_PROBE_LIB=$(CURDIR)/$(BUILD)/tests/libkpb-input-probe.so \
 		$(XVFB) tools/screenshots.sh $(BUILD)/kill-plovek-bug data docs
 
 format:
